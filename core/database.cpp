@@ -1,0 +1,467 @@
+#include "core/database.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace tolvane {
+
+namespace {
+
+const QString kSource = QStringLiteral("Database");
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+QString quoteIdent(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QVariant columnValue(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(s, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(s, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+std::shared_ptr<const QStringList> columnNames(sqlite3_stmt* s) {
+    QStringList names;
+    const int n = sqlite3_column_count(s);
+    for (int i = 0; i < n; ++i) names << QString::fromUtf8(sqlite3_column_name(s, i));
+    return std::make_shared<const QStringList>(std::move(names));
+}
+
+int indexIn(const QStringList& names, const QString& field) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+[[noreturn]] void itemNotFound(const QString& field) {
+    Q_UNUSED(field);
+    throw RuntimeError(err::ItemNotFound, QStringLiteral("Item not found in this collection."),
+                       kSource);
+}
+
+}  // namespace
+
+QString dateToStored(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString dateTimeToStored(const QDateTime& dt) {
+    const QTime t = dt.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0) return dateToStored(dt.date());
+    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QDateTime storedToDateTime(const QVariant& v) {
+    if (isNull(v)) return {};
+    const QString s = v.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+QString likeLiteral(const QString& userText) {
+    QString out;
+    out.reserve(userText.size());
+    for (QChar c : userText) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// ---- Row / Recordset ----
+
+const QStringList& Row::names() const {
+    static const QStringList empty;
+    return names_ ? *names_ : empty;
+}
+
+int Row::indexOf(const QString& field) const { return names_ ? indexIn(*names_, field) : -1; }
+
+const QVariant& Row::value(const QString& field) const {
+    const int i = indexOf(field);
+    if (i < 0) itemNotFound(field);
+    return values_.at(i);
+}
+
+Recordset::Recordset(std::shared_ptr<const QStringList> names, QVector<QVector<QVariant>> rows)
+    : names_(std::move(names)), rows_(std::move(rows)) {}
+
+const QStringList& Recordset::fieldNames() const {
+    static const QStringList empty;
+    return names_ ? *names_ : empty;
+}
+
+const QVariant& Recordset::value(const QString& field) const {
+    if (pos_ < 0 || pos_ >= rows_.size())
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), kSource);
+    const int i = indexIn(fieldNames(), field);
+    if (i < 0) itemNotFound(field);
+    return rows_.at(pos_).at(i);
+}
+
+Row Recordset::current() const {
+    if (pos_ < 0 || pos_ >= rows_.size())
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), kSource);
+    return Row(names_, rows_.at(pos_));
+}
+
+// ---- Database ----
+
+std::shared_ptr<Database> Database::open(const QString& path, const QString& key) {
+    const QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw RuntimeError(err::FileNotFound,
+                           QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString();
+        sqlite3_close(raw);
+        throw RuntimeError(rc, QStringLiteral("%1 '%2'.").arg(msg, path), kSource);
+    }
+    std::shared_ptr<Database> db(new Database(raw, path));
+    // Another program (the companion tools) may be writing: wait for it rather than fail.
+    sqlite3_busy_timeout(raw, 5000);
+    if (!key.isEmpty()) {
+        QString k = key;
+        k.replace(QLatin1Char('\''), QStringLiteral("''"));
+        db->executeScript(QStringLiteral("PRAGMA key = '%1';").arg(k));
+    }
+    // PRAGMA key always succeeds; the first read tells whether the key fits.
+    char* errmsg = nullptr;
+    const int probe = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                                   &errmsg);
+    sqlite3_free(errmsg);
+    if (probe == SQLITE_NOTADB) {
+        if (!key.isEmpty())
+            throw RuntimeError(err::BadPassword, QStringLiteral("Not a valid password."), kSource);
+        throw RuntimeError(probe,
+                           QStringLiteral("Unrecognized database format '%1'.").arg(path), kSource);
+    }
+    if (probe != SQLITE_OK) db->raise(probe);
+    return db;
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+void Database::raise(int rc, const QString& context) const {
+    QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+    if (msg.isEmpty()) msg = QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty()) msg += QStringLiteral(" (%1)").arg(context);
+    throw RuntimeError(rc & 0xff, msg, kSource);
+}
+
+sqlite3_stmt* Database::prepare(const QString& sql, const Params& params) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &raw, &tail);
+    if (rc != SQLITE_OK) raise(rc);
+    Stmt s(raw);
+    if (!s) throw RuntimeError(SQLITE_MISUSE, QStringLiteral("Empty query."), kSource);
+    if (tail && !QByteArray(tail).trimmed().isEmpty() && QByteArray(tail).trimmed() != ";")
+        throw RuntimeError(SQLITE_MISUSE, QStringLiteral("Only one statement may be run at a time."),
+                           kSource);
+    if (sqlite3_bind_parameter_count(raw) != params.size())
+        throw RuntimeError(SQLITE_RANGE,
+                           QStringLiteral("The query takes %1 values but was given %2.")
+                               .arg(sqlite3_bind_parameter_count(raw))
+                               .arg(params.size()),
+                           kSource);
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& v = params.at(i);
+        const int n = i + 1;
+        if (isNull(v)) {
+            rc = sqlite3_bind_null(raw, n);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(raw, n, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+            case QMetaType::ULong:
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(raw, n, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(raw, n, b.constData(), sqlite3_uint64(b.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+                rc = sqlite3_bind_text(raw, n, dateToStored(v.toDate()).toUtf8().constData(), -1,
+                                       SQLITE_TRANSIENT);
+                break;
+            case QMetaType::QDateTime:
+                rc = sqlite3_bind_text(raw, n, dateTimeToStored(v.toDateTime()).toUtf8().constData(),
+                                       -1, SQLITE_TRANSIENT);
+                break;
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(raw, n, t.constData(), sqlite3_uint64(t.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            }
+        }
+        if (rc != SQLITE_OK) raise(rc);
+    }
+    return s.release();
+}
+
+Recordset Database::query(const QString& sql, const Params& params) {
+    Stmt s(prepare(sql, params));
+    auto names = columnNames(s.get());
+    QVector<QVector<QVariant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        QVector<QVariant> row(names->size());
+        for (int i = 0; i < names->size(); ++i) row[i] = columnValue(s.get(), i);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) raise(rc);
+    return Recordset(std::move(names), std::move(rows));
+}
+
+void Database::forEach(const QString& sql, const Params& params,
+                       const std::function<bool(const Row&)>& fn) {
+    Stmt s(prepare(sql, params));
+    auto names = columnNames(s.get());
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        QVector<QVariant> values(names->size());
+        for (int i = 0; i < names->size(); ++i) values[i] = columnValue(s.get(), i);
+        if (!fn(Row(names, std::move(values)))) return;
+    }
+    if (rc != SQLITE_DONE) raise(rc);
+}
+
+std::optional<Row> Database::firstRow(const QString& sql, const Params& params) {
+    std::optional<Row> out;
+    forEach(sql, params, [&](const Row& r) {
+        out = r;
+        return false;
+    });
+    return out;
+}
+
+bool Database::hasRow(const QString& sql, const Params& params) {
+    return firstRow(sql, params).has_value();
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params) {
+    const auto r = firstRow(sql, params);
+    return r && r->size() > 0 ? r->at(0) : QVariant();
+}
+
+qint64 Database::execute(const QString& sql, const Params& params) {
+    Stmt s(prepare(sql, params));
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) raise(rc);
+    return sqlite3_changes(db_);
+}
+
+void Database::executeScript(const QString& sql) {
+    char* errmsg = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &errmsg);
+    if (rc != SQLITE_OK) {
+        const QString msg = errmsg ? QString::fromUtf8(errmsg) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(errmsg);
+        throw RuntimeError(rc & 0xff, msg, kSource);
+    }
+}
+
+QStringList Database::tableNames() {
+    QStringList out;
+    forEach(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), {},
+            [&](const Row& r) {
+                out << r.at(0).toString();
+                return true;
+            });
+    return out;
+}
+
+QStringList Database::fieldNames(const QString& table) {
+    const QString t = checkedTable(table);
+    auto it = schemaCache_.constFind(t.toLower());
+    if (it != schemaCache_.constEnd()) return *it;
+    QStringList fields;
+    forEach(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(t)), {}, [&](const Row& r) {
+        fields << r.value(QStringLiteral("name")).toString();
+        return true;
+    });
+    schemaCache_.insert(t.toLower(), fields);
+    return fields;
+}
+
+QString Database::checkedTable(const QString& table) {
+    const QVariant name = scalar(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        {table});
+    if (isNull(name))
+        throw RuntimeError(SQLITE_ERROR, QStringLiteral("no such table: %1").arg(table), kSource);
+    return name.toString();
+}
+
+QString Database::checkedField(const QString& table, const QString& field) {
+    const QStringList fields = fieldNames(table);
+    const int i = indexIn(fields, field);
+    if (i < 0) itemNotFound(field);
+    return fields.at(i);
+}
+
+qint64 Database::addRow(const QString& table, const Fields& fields) {
+    const QString t = checkedTable(table);
+    QStringList cols, marks;
+    Params values;
+    for (const auto& [name, value] : fields) {
+        cols << quoteIdent(checkedField(t, name));
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    const QString sql = fields.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(t))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoteIdent(t), cols.join(QLatin1Char(',')),
+                                       marks.join(QLatin1Char(',')));
+    execute(sql, values);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void Database::editRow(const QString& table, const QString& keyField, const QVariant& key,
+                       const Fields& fields) {
+    const QString t = checkedTable(table);
+    const QString k = quoteIdent(checkedField(t, keyField));
+    Transaction tx(*this);
+    if (!hasRow(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quoteIdent(t), k), {key}))
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), kSource);
+    if (!fields.isEmpty()) {
+        QStringList sets;
+        Params values;
+        for (const auto& [name, value] : fields) {
+            sets << quoteIdent(checkedField(t, name)) + QStringLiteral(" = ?");
+            values << value;
+        }
+        values << key;
+        execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(quoteIdent(t), sets.join(QLatin1Char(',')), k),
+                values);
+    }
+    tx.commit();
+}
+
+qint64 Database::nextNumber(const QString& table, const QString& field, const QString& where,
+                            const Params& params) {
+    const QString t = checkedTable(table);
+    const QString f = quoteIdent(checkedField(t, field));
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(f, quoteIdent(t));
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    const QVariant max = scalar(sql, params);
+    // Stored numbers may be fractional: the next one is rounded half to even.
+    return isNull(max) ? 1 : qint64(std::nearbyint(max.toDouble() + 1.0));
+}
+
+qint64 Database::addNumberedRow(const QString& table, const QString& idField, const Fields& fields) {
+    Transaction tx(*this);
+    const qint64 id = nextNumber(table, idField);
+    Fields all;
+    all.reserve(fields.size() + 1);
+    all.push_back({idField, id});
+    for (const auto& f : fields)
+        if (f.first.compare(idField, Qt::CaseInsensitive) != 0) all.push_back(f);
+    addRow(table, all);
+    tx.commit();
+    return id;
+}
+
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+QString Database::checkEngine() {
+    if (qstrcmp(sqlite3_libversion(), SQLITE_VERSION) != 0)
+        return QStringLiteral("The database engine is version %1, but the program was built for %2.")
+            .arg(QString::fromLatin1(sqlite3_libversion()), QStringLiteral(SQLITE_VERSION));
+    sqlite3* mem = nullptr;
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(mem);
+        return QStringLiteral("The database engine cannot open a database.");
+    }
+    bool cipher = false;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(mem, "PRAGMA cipher_version", -1, &s, nullptr) == SQLITE_OK)
+        cipher = sqlite3_step(s) == SQLITE_ROW;
+    sqlite3_finalize(s);
+    sqlite3_close(mem);
+    return cipher ? QString()
+                  : QStringLiteral("The database engine has no encryption (SQLCipher is missing).");
+}
+
+// ---- Transaction ----
+
+namespace {
+int savepointCounter = 0;
+}
+
+Transaction::Transaction(Database& db) : db_(db) {
+    // Nested use (a numbered insert inside a caller's transaction) becomes a savepoint.
+    if (db_.inTransaction()) {
+        nested_ = QStringLiteral("tv_sp%1").arg(++savepointCounter);
+        db_.executeScript(QStringLiteral("SAVEPOINT %1;").arg(nested_));
+    } else {
+        db_.executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+    }
+}
+
+Transaction::~Transaction() {
+    if (done_) return;
+    try {
+        if (nested_.isEmpty())
+            db_.executeScript(QStringLiteral("ROLLBACK;"));
+        else
+            db_.executeScript(QStringLiteral("ROLLBACK TO %1; RELEASE %1;").arg(nested_));
+    } catch (const RuntimeError&) {
+        // The engine may already have rolled back after the failure.
+    }
+}
+
+void Transaction::commit() {
+    if (nested_.isEmpty())
+        db_.executeScript(QStringLiteral("COMMIT;"));
+    else
+        db_.executeScript(QStringLiteral("RELEASE %1;").arg(nested_));
+    done_ = true;
+}
+
+}  // namespace tolvane

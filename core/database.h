@@ -1,0 +1,160 @@
+#pragma once
+
+#include "core/runtimeerror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tolvane {
+
+// Null is an invalid QVariant; the empty text is a valid, empty QString.
+inline bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// Dates are stored as ISO text: "yyyy-MM-dd", plus " hh:mm:ss" when the time is not midnight.
+QString dateToStored(const QDate& d);
+QString dateTimeToStored(const QDateTime& dt);
+// Reads a stored date (or date and time); invalid when the value is Null or not a date.
+QDateTime storedToDateTime(const QVariant& v);
+
+// Escapes % _ and \ in user text so that it matches literally in "LIKE ? ESCAPE '\'".
+QString likeLiteral(const QString& userText);
+
+// One row of a result: values by case-blind field name.
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, QVector<QVariant> values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+
+    bool isEmpty() const { return !names_; }
+    int size() const { return values_.size(); }
+    const QStringList& names() const;
+    int indexOf(const QString& field) const;  // -1 when absent
+    // Throws "Item not found in this collection." for an unknown field.
+    const QVariant& value(const QString& field) const;
+    const QVariant& at(int i) const { return values_.at(i); }
+    QString text(const QString& field) const { return value(field).toString(); }
+    double number(const QString& field) const { return value(field).toDouble(); }
+
+private:
+    std::shared_ptr<const QStringList> names_;
+    QVector<QVariant> values_;
+};
+
+// A read-only snapshot of a query's rows with a cursor, as the windows use them. The statement
+// is finished before the recordset is handed out, so an open recordset never holds a lock.
+// For queries that may return many rows use Database::forEach instead.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(std::shared_ptr<const QStringList> names, QVector<QVector<QVariant>> rows);
+
+    qint64 recordCount() const { return rows_.size(); }
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0; }
+    void moveFirst() { pos_ = 0; }
+    void moveLast() { pos_ = rows_.size() - 1; }
+    void moveNext() { if (pos_ < rows_.size()) ++pos_; }
+    void movePrevious() { if (pos_ >= 0) --pos_; }
+    int position() const { return pos_; }
+    // Throws "No current record." when the cursor is off the rows.
+    const QVariant& value(const QString& field) const;
+    Row current() const;
+    const QStringList& fieldNames() const;
+
+private:
+    std::shared_ptr<const QStringList> names_;
+    QVector<QVector<QVariant>> rows_;
+    int pos_ = 0;
+};
+
+using Params = QVector<QVariant>;
+using Fields = QVector<std::pair<QString, QVariant>>;
+
+// One open database file. Every value goes in as a bound parameter; table and field names used
+// by the row writers are checked against the file's schema.
+class Database {
+public:
+    // Opens an existing file read-write and shared; never creates one. With a key the file is
+    // decrypted with it, and a wrong key fails here with a clear error.
+    static std::shared_ptr<Database> open(const QString& path, const QString& key = {});
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+
+    Recordset query(const QString& sql, const Params& params = {});
+    // Reads only the first row; the rest is never fetched.
+    std::optional<Row> firstRow(const QString& sql, const Params& params = {});
+    bool hasRow(const QString& sql, const Params& params = {});
+    // First column of the first row, Null when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+    // Streams the rows to fn; fn returns false to stop early.
+    void forEach(const QString& sql, const Params& params, const std::function<bool(const Row&)>& fn);
+    // Runs an action query and returns the number of rows it changed.
+    qint64 execute(const QString& sql, const Params& params = {});
+    // Runs several statements without values (schema scripts).
+    void executeScript(const QString& sql);
+
+    // Adds a row; returns its rowid.
+    qint64 addRow(const QString& table, const Fields& fields);
+    // Rewrites the row whose keyField equals key; "No current record." when there is none.
+    void editRow(const QString& table, const QString& keyField, const QVariant& key,
+                 const Fields& fields);
+    // Highest value of field plus 1, or 1 when no row matches. Call it inside an immediate
+    // transaction together with the insert that uses the number.
+    qint64 nextNumber(const QString& table, const QString& field, const QString& where = {},
+                      const Params& params = {});
+    // Adds a row numbered max+1 in idField, atomically with respect to other connections.
+    qint64 addNumberedRow(const QString& table, const QString& idField, const Fields& fields);
+
+    QStringList tableNames();
+    QStringList fieldNames(const QString& table);  // in declared order
+
+    bool inTransaction() const;
+    sqlite3* handle() const { return db_; }
+
+    // Empty when the linked engine matches its header and has the cipher; otherwise what is wrong.
+    static QString checkEngine();
+
+private:
+    Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    sqlite3_stmt* prepare(const QString& sql, const Params& params);
+    [[noreturn]] void raise(int rc, const QString& context = {}) const;
+    QString checkedTable(const QString& table);
+    QString checkedField(const QString& table, const QString& field);
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QHash<QString, QStringList> schemaCache_;  // lower-case table name -> fields
+};
+
+// BEGIN IMMEDIATE on construction; rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    QString nested_;  // savepoint name when opened inside another transaction
+    bool done_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <memory>
+
+// The shared connections of the main program and the procedures that open them.
+namespace dbModule {
+
+// Empty until the first successful open; a later open replaces it without closing the one
+// before (recordsets hold their rows, so they stay readable).
+extern std::shared_ptr<tolvane::Database> CompanyDb;
+extern std::shared_ptr<tolvane::Database> PrintingDb;
+
+// The folder in which backup and restore find the company database: the program folder.
+QString DataPath();
+
+// On failure these show the error box and keep the connection they had.
+void OpenCompanyDatabase();
+void OpenPrintingDatabase();
+
+// The open connections; a run-time error (not a crash) when never opened.
+tolvane::Database& Company();
+tolvane::Database& Printing();
+
+// Runs one action query on the company database. Traps nothing.
+void ExecuteSQL(const QString& sql, const tolvane::Params& params = {});
+
+// Called by the weigh-slip windows as they load and unload.
+void SlipFormLoadHook();
+void SlipFormUnloadHook();
+
+}  // namespace dbModule

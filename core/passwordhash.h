@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvane {
+
+// User passwords are kept as salted slow hashes of the password folded to upper case, so the
+// login compares them without regard to case.
+QString HashPassword(const QString& plain);
+bool VerifyPassword(const QString& storedHash, const QString& plain);
+
+}  // namespace tolvane

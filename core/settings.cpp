@@ -1,0 +1,24 @@
+#include "core/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace tolvane {
+
+QString ProgramFolder() {
+    const QString home = qEnvironmentVariable("TOLVANE_HOME");
+    if (!home.isEmpty()) return QDir::cleanPath(home);
+    return QCoreApplication::applicationDirPath();
+}
+
+QString ProgramPath(const QString& name) { return QDir(ProgramFolder()).filePath(name); }
+
+QString DatabasePassword() {
+    // Set TOLVANE_DB_PASSWORD to use a key other than the delivered one.
+    const QString key = qEnvironmentVariable("TOLVANE_DB_PASSWORD");
+    return key.isEmpty() ? QStringLiteral("quoxfernal") : key;
+}
+
+QString ProgramTitle() { return QStringLiteral("Tolvane"); }
+
+}  // namespace tolvane

@@ -1,0 +1,5 @@
+foreach(name Bookwell12.mdb Companies12.mdb Package.mdb)
+  if(NOT EXISTS ${PROGRAM}/${name})
+    file(COPY ${PRISTINE}/${name} DESTINATION ${PROGRAM})
+  endif()
+endforeach()

@@ -1,0 +1,263 @@
+#include "core/database.h"
+#include "core/dbmodule.h"
+#include "core/settings.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+class tst_Database : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<Database> company(const TestHome& home) {
+        return Database::open(home.file(QStringLiteral("Bookwell12.mdb")), DatabasePassword());
+    }
+    static void addSlip(Database& db, qint64 id, const QVariant& vehicle,
+                        const QVariant& date = QVariant()) {
+        db.addRow(QStringLiteral("Voucher"), {{QStringLiteral("VoucherID"), id},
+                                              {QStringLiteral("TransactionType"),
+                                               QStringLiteral("Weight Slip")},
+                                              {QStringLiteral("VehicleNo"), vehicle},
+                                              {QStringLiteral("FromDate"), date}});
+    }
+    static QStringList vehicles(Database& db, const QString& sql, const Params& p = {}) {
+        QStringList out;
+        db.forEach(sql, p, [&](const Row& r) {
+            out << r.at(0).toString();
+            return true;
+        });
+        return out;
+    }
+
+private slots:
+    void textComparesWithoutCase() {
+        TestHome home;
+        auto db = company(home);
+        addSlip(*db, 1, QStringLiteral("mh12AB"));
+        addSlip(*db, 2, QStringLiteral("B7"));
+        addSlip(*db, 3, QStringLiteral("MH12ab"));
+        addSlip(*db, 4, QStringLiteral("a9"));
+        QCOMPARE(vehicles(*db, QStringLiteral("SELECT VehicleNo FROM Voucher WHERE VehicleNo = ? "
+                                              "ORDER BY VoucherID"),
+                          {QStringLiteral("MH12AB")}),
+                 QStringList({QStringLiteral("mh12AB"), QStringLiteral("MH12ab")}));
+        QCOMPARE(vehicles(*db, QStringLiteral("SELECT DISTINCT VehicleNo FROM Voucher ORDER BY "
+                                              "VehicleNo"))
+                     .size(),
+                 3);
+        const QStringList ordered =
+            vehicles(*db, QStringLiteral("SELECT VehicleNo FROM Voucher ORDER BY VehicleNo, VoucherID"));
+        QCOMPARE(ordered.first(), QStringLiteral("a9"));
+        QCOMPARE(ordered.at(1), QStringLiteral("B7"));
+    }
+
+    void betweenAndLike_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<Params>("params");
+        QTest::addColumn<QStringList>("expected");
+        const QString between =
+            QStringLiteral("SELECT VehicleNo FROM Voucher WHERE FromDate BETWEEN ? AND ? ORDER BY VoucherID");
+        const QDate day(2026, 3, 5);
+        // A stored time of day lies after the day's midnight, as the old engine had it.
+        QTest::newRow("same day") << between << Params{day, day} << QStringList{"midnight"};
+        QTest::newRow("to next day") << between << Params{day, day.addDays(1)}
+                                     << QStringList{"midnight", "morning"};
+        const QString like = QStringLiteral(
+            "SELECT VehicleNo FROM Voucher WHERE VehicleNo LIKE ? ESCAPE '\\' ORDER BY VoucherID");
+        QTest::newRow("percent is literal")
+            << like << Params{likeLiteral(QStringLiteral("AB%")) + QStringLiteral("%")}
+            << QStringList{"AB%1"};
+        QTest::newRow("underscore is literal")
+            << like << Params{likeLiteral(QStringLiteral("a_")) + QStringLiteral("%")}
+            << QStringList{"A_2"};
+        QTest::newRow("prefix without case")
+            << like << Params{likeLiteral(QStringLiteral("ab")) + QStringLiteral("%")}
+            << QStringList{"AB%1", "ABX1"};
+    }
+    void betweenAndLike() {
+        QFETCH(QString, sql);
+        QFETCH(Params, params);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        auto db = company(home);
+        addSlip(*db, 1, QStringLiteral("midnight"), QDate(2026, 3, 5));
+        addSlip(*db, 2, QStringLiteral("morning"), QDateTime(QDate(2026, 3, 5), QTime(9, 30)));
+        addSlip(*db, 3, QStringLiteral("AB%1"), QDate(2026, 3, 4));
+        addSlip(*db, 4, QStringLiteral("ABX1"), QDate(2026, 3, 7));
+        addSlip(*db, 5, QStringLiteral("A_2"), QDate(2026, 3, 7));
+        addSlip(*db, 6, QStringLiteral("AX2"), QDate(2026, 3, 7));
+        QCOMPARE(vehicles(*db, sql, params), expected);
+    }
+
+    void storedDatesRoundTrip() {
+        QCOMPARE(dateTimeToStored(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("2026-01-02"));
+        QCOMPARE(dateTimeToStored(QDateTime(QDate(2026, 1, 2), QTime(13, 4, 5))),
+                 QStringLiteral("2026-01-02 13:04:05"));
+        QCOMPARE(storedToDateTime(QStringLiteral("2026-01-02 13:04:05")),
+                 QDateTime(QDate(2026, 1, 2), QTime(13, 4, 5)));
+        QVERIFY(!storedToDateTime(QVariant()).isValid());
+        QVERIFY(!storedToDateTime(QStringLiteral("yesterday")).isValid());
+    }
+
+    void openFailures() {
+        TestHome home;
+        const QString missing = home.file(QStringLiteral("Nowhere.mdb"));
+        try {
+            Database::open(missing, DatabasePassword());
+            QFAIL("opened a missing file");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), err::FileNotFound);
+            QVERIFY(e.description().contains(missing));
+        }
+        QVERIFY(!QFile::exists(missing));
+
+        const QString keyed = home.file(QStringLiteral("Bookwell12.mdb"));
+        for (const QString& key : {QStringLiteral("wrong"), QString()}) {
+            try {
+                Database::open(keyed, key);
+                QFAIL("opened the company file without its key");
+            } catch (const RuntimeError& e) {
+                QVERIFY(!e.description().isEmpty());
+            }
+        }
+        QVERIFY(Database::open(keyed, DatabasePassword())->hasRow(QStringLiteral("SELECT * FROM Options")));
+    }
+
+    void rowsCrossConnections() {
+        TestHome home;
+        auto a = company(home);
+        auto b = company(home);
+        addSlip(*a, 7, QString());
+        a->addRow(QStringLiteral("Voucher"), {{QStringLiteral("VoucherID"), 8},
+                                              {QStringLiteral("VehicleNo"), QVariant()}});
+        const Recordset rs = b->query(QStringLiteral("SELECT VoucherID, VehicleNo FROM Voucher ORDER BY VoucherID"));
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.value(QStringLiteral("vehicleno")).metaType().id(), QMetaType::QString);
+        QVERIFY(!isNull(rs.value(QStringLiteral("VehicleNo"))));
+        QVERIFY(rs.value(QStringLiteral("VehicleNo")).toString().isEmpty());
+        Recordset second = rs;
+        second.moveNext();
+        QVERIFY(isNull(second.value(QStringLiteral("VehicleNo"))));
+        second.moveNext();
+        QVERIFY(second.eof());
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, second.value(QStringLiteral("VehicleNo")));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, rs.value(QStringLiteral("NoSuchField")));
+
+        b->editRow(QStringLiteral("Voucher"), QStringLiteral("VoucherID"), 8,
+                   {{QStringLiteral("VehicleNo"), QStringLiteral("KA01")}});
+        QCOMPARE(a->scalar(QStringLiteral("SELECT VehicleNo FROM Voucher WHERE VoucherID = ?"), {8}).toString(),
+                 QStringLiteral("KA01"));
+        try {
+            b->editRow(QStringLiteral("Voucher"), QStringLiteral("VoucherID"), 99,
+                       {{QStringLiteral("VehicleNo"), QStringLiteral("X")}});
+            QFAIL("edited a missing row");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), err::NoCurrentRecord);
+        }
+    }
+
+    void firstRowReadsNoFurther() {
+        TestHome home;
+        auto db = company(home);
+        // The second row fails when it is computed; only a full read reaches it.
+        const QString sql = QStringLiteral("SELECT 1 UNION ALL SELECT abs(-9223372036854775807 - 1)");
+        QVERIFY(db->hasRow(sql));
+        QCOMPARE(db->scalar(sql).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, db->query(sql));
+    }
+
+    void valuesAreOnlyBound() {
+        TestHome home;
+        auto db = company(home);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError,
+                                 db->query(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?")));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError,
+                                 db->execute(QStringLiteral("DELETE FROM Voucher; DELETE FROM Options")));
+        QVERIFY(db->hasRow(QStringLiteral("SELECT * FROM Options")));
+        const QString hostile = QStringLiteral("x' OR '1'='1");
+        QVERIFY(!db->hasRow(QStringLiteral("SELECT * FROM Users WHERE UserName = ?"), {hostile}));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, db->addRow(QStringLiteral("Voucher; DROP TABLE Options"), {}));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError,
+                                 db->addRow(QStringLiteral("Voucher"), {{QStringLiteral("Nope"), 1}}));
+    }
+
+    void numbering() {
+        TestHome home;
+        auto db = company(home);
+        const QString t = QStringLiteral("Voucher");
+        const QString ws = QStringLiteral("TransactionType = ?");
+        QCOMPARE(db->nextNumber(t, QStringLiteral("VoucherID")), 1);
+        QCOMPARE(db->addNumberedRow(t, QStringLiteral("VoucherID"), {{QStringLiteral("VchNo"), 2.5}}), 1);
+        QCOMPARE(db->addNumberedRow(t, QStringLiteral("VoucherID"), {}), 2);
+        QCOMPARE(db->nextNumber(t, QStringLiteral("VchNo"), ws, {QStringLiteral("Weight Slip")}), 1);
+        db->execute(QStringLiteral("UPDATE Voucher SET TransactionType = 'Weight Slip'"));
+        // 2.5 + 1 rounds half to even.
+        QCOMPARE(db->nextNumber(t, QStringLiteral("VchNo"), ws, {QStringLiteral("Weight Slip")}), 4);
+    }
+
+    void transactionRollsBack() {
+        TestHome home;
+        auto db = company(home);
+        try {
+            Transaction tx(*db);
+            addSlip(*db, 1, QStringLiteral("A"));
+            {
+                Transaction inner(*db);
+                addSlip(*db, 2, QStringLiteral("B"));
+                inner.commit();
+            }
+            throw RuntimeError(5, QStringLiteral("stop"));
+        } catch (const RuntimeError&) {
+        }
+        QVERIFY(!db->inTransaction());
+        QVERIFY(!db->hasRow(QStringLiteral("SELECT * FROM Voucher")));
+    }
+
+    void moduleConnections() {
+        TestHome home;
+        ScriptedPrompter prompts;
+        dbModule::CompanyDb.reset();
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, dbModule::ExecuteSQL(QStringLiteral("DELETE FROM Printing")));
+        dbModule::OpenCompanyDatabase();
+        QVERIFY(prompts.asked().isEmpty());
+        addSlip(dbModule::Company(), 1, QStringLiteral("A"));
+        addSlip(dbModule::Company(), 2, QStringLiteral("B"));
+        Recordset rs = dbModule::Company().query(QStringLiteral("SELECT * FROM Voucher ORDER BY VoucherID"));
+        auto first = dbModule::CompanyDb;
+        dbModule::OpenCompanyDatabase();
+        QVERIFY(dbModule::CompanyDb != first);
+        rs.moveNext();
+        QCOMPARE(rs.value(QStringLiteral("VehicleNo")).toString(), QStringLiteral("B"));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, dbModule::ExecuteSQL(QStringLiteral("DELETE FROM NoTable")));
+        dbModule::ExecuteSQL(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {1});
+        QCOMPARE(dbModule::Company().query(QStringLiteral("SELECT * FROM Voucher")).recordCount(), 1);
+
+        // The printing file has no key and opens while one is configured.
+        qputenv("TOLVANE_DB_PASSWORD", "quoxfernal");
+        dbModule::OpenPrintingDatabase();
+        QVERIFY(prompts.asked().isEmpty());
+        QVERIFY(dbModule::PrintingDb);
+
+        // A failed open shows the box and keeps the connection it had.
+        auto kept = dbModule::CompanyDb;
+        QFile::remove(home.file(QStringLiteral("Bookwell12.mdb")));
+        dbModule::OpenCompanyDatabase();
+        QCOMPARE(dbModule::CompanyDb, kept);
+        QCOMPARE(prompts.asked().size(), 1);
+        const MessageRequest& box = prompts.lastMessage();
+        QVERIFY(box.text.startsWith(QStringLiteral("Error No. : 3024\rCould not find file '")));
+        QVERIFY(box.text.endsWith(QStringLiteral("\r\rIf you continuously experience such errors then please contact your Program vendor.")));
+        QCOMPARE(box.title, ProgramTitle());
+        QCOMPARE(box.icon, Icon::None);
+        QCOMPARE(box.buttons, Buttons::Ok);
+        QCOMPARE(dbModule::DataPath(), home.path());
+    }
+
+    void engineIsTheCipher() { QCOMPARE(Database::checkEngine(), QString()); }
+};
+
+QTEST_MAIN(tst_Database)
+#include "tst_database.moc"
