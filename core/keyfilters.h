@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+
+class QKeyEvent;
+class QWidget;
+
+// Key-press filters: each leaves an allowed key code alone and turns any other into 0 (no key).
+namespace dbModule {
+void NumericKeyPress(int& keyAscii);   // digits, the point, backspace
+void PhoneKeyPress(int& keyAscii);     // also the comma and the minus sign
+void YesNoKeyPress(int& keyAscii);     // Y, y, N, n, backspace
+void SafeTextKeyPress(int& keyAscii);  // everything but ' # [ ]
+}  // namespace dbModule
+
+namespace tolvane {
+
+// The character code a key press hands over: its text's first character, or the control
+// character of Ctrl+letter (Ctrl+V is 22), Enter 13, Backspace 8, Escape 27, Tab 9.
+// 0 for keys that produce no character (arrows, Delete, function keys).
+int KeyAsciiOf(const QKeyEvent* event);
+
+// Attaches one of the filters above to a box. Tab and Backtab always pass, so focus moves.
+class KeyPressFilter : public QObject {
+    Q_OBJECT
+public:
+    using Filter = void (*)(int&);
+    static void attach(QWidget* box, Filter filter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyPressFilter(QObject* parent, Filter f) : QObject(parent), filter_(f) {}
+    Filter filter_;
+};
+
+// Enter in any control of an entry window also moves the focus on, as Tab does, after the
+// control has handled the key itself.
+class EnterAsTab : public QObject {
+    Q_OBJECT
+public:
+    static void install(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit EnterAsTab(QWidget* window);
+    QWidget* window_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariant>
+
+// State that one window hands to another, and the rights lookup.
+namespace modVoucherModify {
+
+// The position of the logged-in user; empty until a login succeeds.
+extern QString CurrentUserPosition;
+// Which report the next preview shows, its file (relative to the program folder) and table.
+extern int ReportId;
+extern QString ReportParam1;
+extern QString ReportParam2;
+// Backgrounds of the weigh-slip windows' entry boxes with and without the focus. The normal
+// colour is kept as the decimal text of its colour number (blue-green-red).
+extern QColor FocusBackColor;
+extern QString NormalBackColor;
+// The weigh-slip rows the navigation buttons of every open slip window move through.
+extern tolvane::Recordset NavigationSet;
+// The window that set it last.
+extern int CallingFormId;
+
+inline constexpr int kReportFile = 1001;   // the report file ReportParam1 over table ReportParam2
+inline constexpr int kBuiltInSlip = 615;   // the built-in slip layout over Printing
+
+// One flag of one entry for a position: "Y", "N" or Null as stored; "" when the position has
+// no row for the entry; an empty (invalid) variant for an action that is not one of Add, Modify,
+// Delete, View, Print. Names match without regard to case. Errors pass to the caller.
+QVariant GetUserRight(const QString& position, const QString& entry, const QString& action);
+
+// Rights are denied only by the exact text "N".
+bool Denies(const QVariant& right);
+// GetUserRight for the logged-in position, read through the deny rule.
+bool Allowed(const QString& entry, const QString& action);
+
+// A colour number (red in the low byte, then green, then blue) as a colour.
+QColor ColorFromNumber(qint64 number);
+
+}  // namespace modVoucherModify

@@ -1,0 +1,100 @@
+#include "core/numbers.h"
+
+#include "core/runtimeerror.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace tolvane {
+
+namespace {
+[[noreturn]] void overflow() { throw RuntimeError(6, QStringLiteral("Overflow")); }
+}  // namespace
+
+double Val(const QString& text) {
+    std::string s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
+        s.push_back(c.unicode() < 128 ? char(c.unicode()) : '\x7f');
+    }
+    std::string num;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            num.push_back(s[i]);
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            num.push_back('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return 0.0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
+        const size_t first = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp.push_back(s[j++]);
+        if (j > first) num += exp;
+    }
+    double value = 0.0;
+    const char* begin = num.data();
+    if (*begin == '+') ++begin;
+    const auto res = std::from_chars(begin, num.data() + num.size(), value);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small rounds to zero; too large cannot be held.
+        if (num.find("e-") != std::string::npos) return 0.0;
+        overflow();
+    }
+    return value;
+}
+
+QString NumberForm(double value) {
+    if (!std::isfinite(value)) overflow();
+    if (value == 0.0) return QStringLiteral("0");
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);  // 15 significant digits, correctly rounded
+    const std::string s(buf);
+    const bool negative = s[0] == '-';
+    const size_t start = negative ? 1 : 0;
+    const size_t e = s.find('e');
+    std::string digits;
+    for (size_t k = start; k < e; ++k)
+        if (s[k] != '.') digits.push_back(s[k]);
+    const int exponent = std::stoi(s.substr(e + 1));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char ex[8];
+        std::snprintf(ex, sizeof ex, "E+%02d", exponent);
+        out += ex;
+    } else if (exponent >= 0) {
+        const size_t whole = size_t(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += digits + std::string(whole - digits.size(), '0');
+        } else {
+            out += digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+    } else {
+        out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
+    }
+    return QString::fromStdString(out);
+}
+
+qint64 RoundHalfEven(double value) {
+    const double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
+    if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0) overflow();
+    return qint64(r);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvane {
+
+// The numeric value of a box's text: blanks, tabs and line feeds are ignored, then the leading
+// number is read (sign, digits with one point, exponent E or D). The point is always the decimal
+// separator. No number gives 0.
+double Val(const QString& text);
+
+// A number as the weigh-slip boxes show it: 15 significant digits, no trailing zeros, the point
+// as separator, exponent form from 1E+15 on.
+QString NumberForm(double value);
+
+// The nearest whole number, halves to the even neighbour; "Overflow" when out of range.
+qint64 RoundHalfEven(double value);
+
+}  // namespace tolvane

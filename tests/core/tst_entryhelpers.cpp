@@ -1,0 +1,216 @@
+#include "core/dbmodule.h"
+#include "core/keyfilters.h"
+#include "core/listhelpers.h"
+#include "core/modcombo.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QClipboard>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace tolvane;
+
+namespace {
+using Filter = void (*)(int&);
+Filter filterNamed(const QString& name) {
+    if (name == "numeric") return dbModule::NumericKeyPress;
+    if (name == "phone") return dbModule::PhoneKeyPress;
+    if (name == "yesno") return dbModule::YesNoKeyPress;
+    return dbModule::SafeTextKeyPress;
+}
+
+// Types text key by key; characters outside ASCII come as the keyboard sends them, text only.
+void typeInto(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, c.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+}
+}  // namespace
+
+class tst_EntryHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    // Each key is typed into a real box after "1"; the box shows what got through.
+    void filters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("numeric digits and point") << "numeric" << "12.5" << "12.5";
+        QTest::newRow("numeric refuses") << "numeric" << "/-,a A" << "";
+        QTest::newRow("numeric non-ascii") << "numeric" << "\u00e9\u0663" << "";
+        QTest::newRow("phone") << "phone" << "98-76,5.4/ x" << "98-76,5.4";
+        QTest::newRow("yes/no") << "yesno" << "yYnNx1 " << "yYnN";
+        QTest::newRow("safe text") << "safe" << "a'b#c[d]e f\u00e9" << "abcde f\u00e9";
+    }
+    void filters() {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QLineEdit box;
+        KeyPressFilter::attach(&box, filterNamed(filter));
+        typeInto(&box, typed);
+        QCOMPARE(box.text(), kept);
+    }
+
+    void controlKeys_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("pasteKept");
+        QTest::newRow("numeric") << "numeric" << false;
+        QTest::newRow("phone") << "phone" << false;
+        QTest::newRow("yesno") << "yesno" << false;
+        QTest::newRow("safe text") << "safe" << true;
+    }
+    void controlKeys() {
+        QFETCH(QString, filter);
+        QFETCH(bool, pasteKept);
+        QWidget w;
+        auto* box = new QLineEdit(&w);
+        auto* next = new QLineEdit(&w);
+        new QVBoxLayout(&w);
+        w.layout()->addWidget(box);
+        w.layout()->addWidget(next);
+        KeyPressFilter::attach(box, filterNamed(filter));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        box->setFocus();
+        box->setText(filter == "yesno" ? "YN" : "12");
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text().size(), 1);
+        QGuiApplication::clipboard()->setText("9");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), pasteKept ? 2 : 1);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QVERIFY(next->hasFocus());
+    }
+
+    void enterMovesOnAfterTheControl() {
+        QWidget w;
+        new QVBoxLayout(&w);
+        auto* first = new QLineEdit(&w);
+        auto* second = new QLineEdit(&w);
+        w.layout()->addWidget(first);
+        w.layout()->addWidget(second);
+        int returnsSeen = 0;
+        connect(first, &QLineEdit::returnPressed, [&] { ++returnsSeen; });
+        EnterAsTab::install(&w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(returnsSeen, 1);
+        QTRY_VERIFY(second->hasFocus());
+        // A box outside the window is not affected.
+        QLineEdit other;
+        other.show();
+        other.activateWindow();
+        other.setFocus();
+        QTest::keyClick(&other, Qt::Key_Return);
+        QTest::qWait(20);
+        QVERIFY(second->hasFocus() || other.hasFocus());
+        QVERIFY(!first->hasFocus());
+    }
+
+    void fillCombo_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("addNA");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("error");
+        const QString vehicles = "SELECT VehicleNo FROM Voucher ORDER BY VoucherID";
+        QTest::newRow("no rows") << "SELECT VehicleNo FROM Voucher WHERE 0" << false << QStringList{} << false;
+        QTest::newRow("no rows with N.A.") << "SELECT VehicleNo FROM Voucher WHERE 0" << true << QStringList{"N.A."} << false;
+        QTest::newRow("Null skipped, duplicates kept") << vehicles << true
+                                                      << QStringList{"N.A.", "KA01", "", "KA01"} << false;
+        QTest::newRow("failing query keeps the list") << "SELECT Nope FROM Voucher" << false
+                                                      << QStringList{"old"} << true;
+    }
+    void fillCombo() {
+        QFETCH(QString, sql);
+        QFETCH(bool, addNA);
+        QFETCH(QStringList, items);
+        QFETCH(bool, error);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        auto& db = dbModule::Company();
+        int id = 0;
+        for (const QVariant& v : {QVariant("KA01"), QVariant(), QVariant(""), QVariant("KA01")})
+            db.addRow("Voucher", {{"VoucherID", ++id}, {"VehicleNo", v}});
+        QComboBox combo;
+        combo.addItem("old");
+        modCombo::FillCombo(&combo, sql, addNA);
+        QStringList got;
+        for (int i = 0; i < combo.count(); ++i) got << combo.itemText(i);
+        QCOMPARE(got, items);
+        QCOMPARE(combo.currentText(), error ? QString("old") : QString());
+        QCOMPARE(prompts.asked().size(), error ? 1 : 0);
+        if (error) {
+            QVERIFY(prompts.lastMessage().text.startsWith("1\r"));
+            QVERIFY(prompts.lastMessage().text.contains("Nope"));
+            QCOMPARE(prompts.lastMessage().icon, Icon::None);
+        }
+    }
+
+    void autoComplete() {
+        QComboBox combo;
+        modCombo::AttachAutoComplete(&combo);
+        combo.addItems({"Abbot", "Abc"});
+        combo.setCurrentIndex(-1);
+        combo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&combo));
+        QLineEdit* edit = combo.lineEdit();
+        QTest::keyClicks(&combo, "a");
+        QCOMPARE(edit->text(), QString("abbot"));
+        QCOMPARE(edit->selectedText(), QString("bbot"));
+        QTest::keyClicks(&combo, "b");
+        QCOMPARE(edit->text(), QString("abbot"));
+        QCOMPARE(edit->selectedText(), QString("bot"));
+        QTest::keyClicks(&combo, "c");
+        QCOMPARE(edit->text(), QString("abc"));
+        QCOMPARE(edit->selectedText(), QString());
+        QTest::keyClicks(&combo, "d");
+        QCOMPARE(edit->text(), QString("abcd"));
+        // Enter never puts typed text into the list.
+        QTest::keyClick(&combo, Qt::Key_Return);
+        QCOMPARE(combo.count(), 2);
+        // Text set by the program is never lengthened.
+        combo.setEditText("A");
+        QCOMPARE(combo.currentText(), QString("A"));
+        QVERIFY(combo.completer() == nullptr);
+    }
+
+    void centreAndStripes() {
+        QWidget w;
+        w.resize(300, 200);
+        modFunction::CenterForm(&w);
+        const QRect s = w.screen()->geometry();
+        QCOMPARE(w.frameGeometry().center().x() / 2, s.center().x() / 2);
+        QWidget big;
+        big.resize(s.width() + 200, s.height() + 100);
+        modFunction::CenterForm(&big);
+        QVERIFY(big.x() < s.x());
+
+        QTreeWidget lv;
+        AltLVBackground(&lv, false, QColor(200, 220, 255));
+        QVERIFY(lv.alternatingRowColors());
+        QCOMPARE(lv.palette().color(QPalette::AlternateBase), QColor(200, 220, 255));
+        const QColor base = lv.palette().color(QPalette::Base);
+        AltLVBackground(&lv, true, QColor());
+        QCOMPARE(lv.palette().color(QPalette::Base), QColor(200, 220, 255));
+        QCOMPARE(lv.palette().color(QPalette::AlternateBase), base);
+    }
+};
+
+QTEST_MAIN(tst_EntryHelpers)
+#include "tst_entryhelpers.moc"

@@ -1,0 +1,68 @@
+#include "core/numbers.h"
+#include "core/runtimeerror.h"
+
+#include <QtTest>
+
+using namespace tolvane;
+
+class tst_Numbers : public QObject {
+    Q_OBJECT
+private slots:
+    void val_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("two points") << "12.5.3" << 12.5;
+        QTest::newRow("blanks inside") << "1 000" << 1000.0;
+        QTest::newRow("unit after") << "7kg" << 7.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("tabs and line feeds") << "\t1\n2" << 12.0;
+        QTest::newRow("sign") << " -3.5" << -3.5;
+        QTest::newRow("lone point") << "." << 0.0;
+        QTest::newRow("leading point") << ".5" << 0.5;
+        QTest::newRow("exponent") << "1.5E3" << 1500.0;
+        QTest::newRow("D exponent") << "2d2" << 200.0;
+        QTest::newRow("exponent without digits") << "4e" << 4.0;
+        QTest::newRow("comma is no separator") << "1,5" << 1.0;
+        QTest::newRow("tiny") << "1e-400" << 0.0;
+    }
+    void val() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(Val(text), value);
+    }
+
+    void form_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << 2.5 * 4 << "10";
+        QTest::newRow("binary fraction") << 0.1 * 3 << "0.3";
+        QTest::newRow("sum") << 0.1 + 0.2 << "0.3";
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("negative zero") << -0.0 << "0";
+        QTest::newRow("net") << 1500.0 - 500.0 - 37.5 << "962.5";
+        QTest::newRow("negative") << -500.0 << "-500";
+        QTest::newRow("small") << 0.000125 << "0.000125";
+        QTest::newRow("below exponent form") << 999999999999999.0 << "999999999999999";
+        QTest::newRow("exponent form") << 1e15 << "1E+15";
+        QTest::newRow("exponent with digits") << -1.25e20 << "-1.25E+20";
+        QTest::newRow("15 digits") << 1.0 / 3.0 << "0.333333333333333";
+        QTest::newRow("rounded up") << 2.0 / 3.0 << "0.666666666666667";
+    }
+    void form() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(NumberForm(value), text);
+    }
+
+    void rounding() {
+        QCOMPARE(RoundHalfEven(2.5), 2);
+        QCOMPARE(RoundHalfEven(3.5), 4);
+        QCOMPARE(RoundHalfEven(-2.5), -2);
+        QCOMPARE(RoundHalfEven(7.4999), 7);
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, RoundHalfEven(1e300));
+    }
+};
+
+QTEST_MAIN(tst_Numbers)
+#include "tst_numbers.moc"
