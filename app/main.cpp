@@ -1,14 +1,19 @@
 #include "core/database.h"
 #include "core/prompts.h"
+#include "core/shell/frmsplash.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    // Closing the main window is the end of the program; the splash closing is not.
+    QApplication::setQuitOnLastWindowClosed(true);
     const QString engine = tolvane::Database::checkEngine();
     if (!engine.isEmpty()) {
         tolvane::MsgBox(engine, tolvane::Buttons::Ok, tolvane::Icon::Critical);
         return 1;
     }
-    return 0;
+    tolvane::Main();
+    return app.exec();
 }

@@ -1,0 +1,295 @@
+#include "core/shell/frmlogin.h"
+
+#include "core/dbmodule.h"
+#include "core/errorbox.h"
+#include "core/listhelpers.h"
+#include "core/modvouchermodify.h"
+#include "core/passwordhash.h"
+#include "core/prompts.h"
+#include "core/settings.h"
+#include "core/shell/mdimain.h"
+#include "core/shell/windows.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+QPointer<frmLogin> theLogin;
+std::function<void(frmLogin*)> autoBackup;
+
+QPixmap banner(int w, int h) {
+    QPixmap pm(w, h);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, w, 0);
+    g.setColorAt(0, QColor(28, 74, 140));
+    g.setColorAt(1, QColor(60, 120, 190));
+    p.fillRect(pm.rect(), g);
+    p.setPen(Qt::white);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 18, QFont::Bold));
+    p.drawText(QRect(16, 0, w - 16, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tolvane"));
+    return pm;
+}
+
+QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumWidth(90);
+    return b;
+}
+}  // namespace
+
+void frmLogin::setAutoBackup(std::function<void(frmLogin*)> backup) { autoBackup = std::move(backup); }
+
+frmLogin* frmLogin::instance() { return theLogin; }
+
+frmLogin::~frmLogin() {}
+
+frmLogin::frmLogin() {
+    setObjectName(QStringLiteral("frmLogin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Please Log-in"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 8);
+    bgHWND = new QFrame(this);
+    bgHWND->setObjectName(QStringLiteral("bgHWND"));
+    bgHWND->setFixedHeight(56);
+    auto* bannerLayout = new QVBoxLayout(bgHWND);
+    bannerLayout->setContentsMargins(0, 0, 0, 0);
+    imgL1Bg = new QLabel(bgHWND);
+    imgL1Bg->setObjectName(QStringLiteral("imgL1Bg"));
+    imgL1Bg->setPixmap(banner(380, 56));
+    bannerLayout->addWidget(imgL1Bg);
+    outer->addWidget(bgHWND);
+
+    auto* panels = new QWidget(this);
+    auto* stack = new QStackedLayout(panels);
+    outer->addWidget(panels, 1);
+
+    bgUserList = new QFrame(panels);
+    bgUserList->setObjectName(QStringLiteral("bgUserList"));
+    auto* ul = new QGridLayout(bgUserList);
+    ul->setContentsMargins(14, 8, 14, 0);
+    ul->addWidget(new QLabel(QStringLiteral("Select User"), bgUserList), 0, 0, 1, 3);
+    listUser = new QListWidget(bgUserList);
+    listUser->setObjectName(QStringLiteral("listUser"));
+    listUser->setIconSize(QSize(24, 24));
+    listUser->installEventFilter(this);
+    ul->addWidget(listUser, 1, 0, 1, 3);
+    cmdNext = button("cmdNext", QStringLiteral("Next>>"), bgUserList);
+    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"), bgUserList);
+    ul->setColumnStretch(0, 1);
+    ul->addWidget(cmdNext, 2, 1);
+    ul->addWidget(cmdCancel, 2, 2);
+
+    bgUP = new QFrame(panels);
+    bgUP->setObjectName(QStringLiteral("bgUP"));
+    auto* up = new QVBoxLayout(bgUP);
+    up->setContentsMargins(14, 8, 14, 0);
+    imgL2BG = new QLabel(bgUP);
+    imgL2BG->setObjectName(QStringLiteral("imgL2BG"));
+    imgL2BG->hide();  // shares the banner above
+    up->addWidget(new QLabel(QStringLiteral("Enter Password.."), bgUP));
+    auto* form = new QFormLayout;
+    txtUserName = new QLineEdit(bgUP);
+    txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    txtPassword = new QLineEdit(bgUP);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("User Name"), txtUserName);
+    form->addRow(QStringLiteral("Password"), txtPassword);
+    up->addLayout(form);
+    chkRemeberUserName = new QCheckBox(QStringLiteral("Remember My Name"), bgUP);
+    chkRemeberUserName->setObjectName(QStringLiteral("chkRemeberUserName"));
+    up->addWidget(chkRemeberUserName);
+    up->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    cmdBack = button("cmdBack", QStringLiteral("<<Back"), bgUP);
+    cmdLogin = button("cmdLogin", QStringLiteral("Login "), bgUP);
+    row->addWidget(cmdBack);
+    row->addWidget(cmdLogin);
+    up->addLayout(row);
+
+    stack->addWidget(bgUserList);
+    stack->addWidget(bgUP);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setVisible(false);
+    outer->addWidget(ProgressBar1);
+
+    connect(cmdNext, &QPushButton::clicked, this, &frmLogin::cmdNext_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdBack, &QPushButton::clicked, this, &frmLogin::cmdBack_Click);
+    connect(cmdLogin, &QPushButton::clicked, this, &frmLogin::cmdLogin_Click);
+    connect(listUser, &QListWidget::itemDoubleClicked, this, [this] { cmdNext_Click(); });
+    // Enter in the password box logs in, as the default button of the panel would.
+    connect(txtPassword, &QLineEdit::returnPressed, this, &frmLogin::cmdLogin_Click);
+
+    // The window keeps the size it loads with.
+    setFixedSize(380, 330);
+}
+
+frmLogin* frmLogin::ShowLogin(QWidget* splash) {
+    if (theLogin) {
+        theLogin->show();
+        return theLogin;
+    }
+    auto* login = new frmLogin;
+    theLogin = login;
+    bool loaded = false;
+    try {
+        login->Form_Load(splash);
+        loaded = true;
+    } catch (const std::exception& e) {
+        // Without the company database there is nothing to log in to.
+        ShowErrorBox(AsRuntimeError(e));
+    }
+    if (!loaded) {
+        delete login;
+        MdiMain::ExitProgram();
+        return nullptr;
+    }
+    login->show();
+    return login;
+}
+
+void frmLogin::Form_Load(QWidget* splash) {
+    imgL2BG->setPixmap(imgL1Bg->pixmap());
+    // Level the banner's top edge with the splash's top edge, or centre when the splash is at
+    // the very top of the screen.
+    if (!splash || splash->frameGeometry().top() < 1) {
+        modFunction::CenterForm(this);
+    } else {
+        const QPoint bannerTop = bgHWND->mapTo(this, QPoint(0, 0));
+        const int windowTopToBanner = (geometry().top() - frameGeometry().top()) + bannerTop.y();
+        const QRect s = splash->frameGeometry();
+        move(s.left() + (s.width() - frameGeometry().width()) / 2, s.top() - windowTopToBanner);
+    }
+    if (autoBackup) autoBackup(this);
+    FillUserList();
+}
+
+void frmLogin::FillUserList() {
+    dbModule::OpenCompanyDatabase();
+    listUser->clear();
+    const Recordset rs = dbModule::Company().query(QStringLiteral("SELECT * FROM Users ORDER BY UserName"));
+    if (rs.recordCount() == 0) {
+        MsgBox(QStringLiteral("No user existed"));
+        return;
+    }
+    const QIcon admin = ThemeIcon(QStringLiteral("user-properties"));
+    const QIcon user = ThemeIcon(QStringLiteral("im-user"));
+    Recordset cur = rs;
+    for (cur.moveFirst(); !cur.eof(); cur.moveNext()) {
+        const bool isAdmin = cur.value(QStringLiteral("UserPosition")).toString() == QLatin1String("SUPER USER");
+        auto* item = new QListWidgetItem(isAdmin ? admin : user,
+                                         cur.value(QStringLiteral("UserName")).toString(), listUser);
+        item->setData(Qt::UserRole, isAdmin ? QStringLiteral("admin") : QStringLiteral("user"));
+    }
+    listUser->setCurrentRow(0);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listUser && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) cmdNext_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmLogin::cmdNext_Click() {
+    QListWidgetItem* item = listUser->currentItem();
+    if (!item) return;  // nothing chosen: stay on the list
+    txtUserName->setText(item->text());
+    ShowPasswordPanel();
+}
+
+void frmLogin::ShowPasswordPanel() {
+    bgUserList->setVisible(false);
+    static_cast<QStackedLayout*>(bgUP->parentWidget()->layout())->setCurrentWidget(bgUP);
+    txtPassword->setFocus();
+}
+
+void frmLogin::ShowUserList() {
+    bgUP->setVisible(false);
+    static_cast<QStackedLayout*>(bgUserList->parentWidget()->layout())->setCurrentWidget(bgUserList);
+    listUser->setFocus();
+}
+
+void frmLogin::cmdBack_Click() { ShowUserList(); }
+
+void frmLogin::cmdCancel_Click() { MdiMain::ExitProgram(); }
+
+void frmLogin::cmdLogin_Click() {
+    const QString name = txtUserName->text();
+    const QString password = txtPassword->text();
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("Invalid User Name"));
+        return;
+    }
+    if (password.isEmpty()) {
+        MsgBox(QStringLiteral("Invalid Password"));
+        return;
+    }
+    bool ok = Trapped([&] {
+        // The name is looked up case-blind; the password is checked against its hash.
+        const auto user = dbModule::Company().firstRow(
+            QStringLiteral("SELECT * FROM Users WHERE UserName = ? ORDER BY UserID"), {name});
+        if (!user || !VerifyPassword(user->text(QStringLiteral("Password")), password)) {
+            MsgBox(QStringLiteral("Access Denied!"), Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        const QString position = user->text(QStringLiteral("UserPosition"));
+        if (position.isEmpty()) {
+            // Without a position every right would be granted.
+            MsgBox(QStringLiteral("No position is set for this user. Ask the administrator to give the user a position."),
+                   Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+        modVoucherModify::CurrentUserPosition = position;
+        const auto company = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Company"));
+        const QString companyName = company ? company->text(QStringLiteral("CompanyName")) : QString();
+        const QString city = company ? company->text(QStringLiteral("City")) : QString();
+        MdiMain* main = MdiMain::instance();
+        main->setWindowTitle(main->windowTitle() + QStringLiteral(" [Company Name: ") + companyName +
+                             QStringLiteral(", ") + city + QStringLiteral("]  "));
+        // Shown before the login closes, so the program never has no window.
+        main->showMaximized();
+        close();
+    });
+    if (!ok && !MdiMain::exists() && !modVoucherModify::CurrentUserPosition.isEmpty()) {
+        // The main window could not load: end in order after the error box.
+        MdiMain::ExitProgram();
+    }
+}
+
+void frmLogin::Huffman_Progress(int procent) {
+    setWindowTitle(QStringLiteral("Taking Auto Backup"));
+    ProgressBar1->setVisible(true);
+    ProgressBar1->setValue(procent);
+    if (ProgressBar1->value() == 100) {
+        setWindowTitle(QStringLiteral("Auto Backup Completed Successfully"));
+        ProgressBar1->setVisible(false);
+        setWindowTitle(QStringLiteral("Please Log-in"));
+    }
+    ProgressBar1->repaint();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,272 @@
+#include "core/shell/mdimain.h"
+
+#include "core/dbmodule.h"
+#include "core/errorbox.h"
+#include "core/forms.h"
+#include "core/modvouchermodify.h"
+#include "core/settings.h"
+#include "core/shell/acpribbon.h"
+#include "core/shell/windows.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tolvane {
+
+namespace {
+MdiMain* theMain = nullptr;
+std::function<void()> exitHandler;
+
+const char* kFeedbackAddress = "mailto:support@tolvane.example";
+}  // namespace
+
+MdiMain* MdiMain::instance() {
+    if (!theMain) {
+        theMain = new MdiMain;
+        try {
+            theMain->MDIForm_Load();
+        } catch (...) {
+            delete theMain;
+            throw;
+        }
+    }
+    return theMain;
+}
+
+bool MdiMain::exists() { return theMain != nullptr; }
+
+void MdiMain::setExitHandler(std::function<void()> handler) { exitHandler = std::move(handler); }
+
+void MdiMain::ExitProgram() {
+    if (exitHandler)
+        exitHandler();
+    else
+        QApplication::exit(0);
+}
+
+MdiMain::MdiMain() {
+    setObjectName(QStringLiteral("MdiMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ACPRibbon2 = new ACPRibbon(central);
+    mdiArea = new QMdiArea(central);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    layout->addWidget(ACPRibbon2);
+    layout->addWidget(mdiArea, 1);
+    setCentralWidget(central);
+    SetMdiArea(mdiArea);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    st1 = new QStatusBar(this);
+    st1->setObjectName(QStringLiteral("st1"));
+    st1->addWidget(new QLabel(QStringLiteral("Tolvane"), st1));
+    st1->addWidget(new QLabel(QStringLiteral("Weighbridge slips"), st1), 1);
+    setStatusBar(st1);
+
+    buildMenus();
+    factories_ = FormFactories();
+    connect(ACPRibbon2, &ACPRibbon::ButtonClick, this, &MdiMain::ACPRibbon2_ButtonClick);
+    resize(1024, 700);
+}
+
+MdiMain::~MdiMain() {
+    if (theMain == this) theMain = nullptr;
+    SetMdiArea(nullptr);
+}
+
+void MdiMain::buildMenus() {
+    struct Item { const char* name; const char* caption; void (MdiMain::*slot)(); };
+    struct Top { const char* name; const char* caption; QList<Item> items; };
+    const QList<Top> tops = {
+        {"mnuCompany", "&Company",
+         {{"mnuCreateCompany", "&New", nullptr},
+          {"mnuOpen", "&Open", nullptr},
+          {"mnuCompanyInfo", "{IMG:17}Company &Info", &MdiMain::mnuCompanyInfo_Click},
+          {"mnuClose", "&Close", nullptr},
+          {"mnuUser", "{IMG:19}&User", &MdiMain::mnuUser_Click},
+          {"mnuUserProfile", "User Profile", &MdiMain::mnuUserProfile_Click},
+          {"mnuBackup", "{IMG:7}&Backup", &MdiMain::mnuBackup_Click},
+          {"mnuRestore", "{IMG:25}&Restore", &MdiMain::mnuRestore_Click},
+          {"mnuOptions", "{IMG:61}&Options", &MdiMain::mnuOptions_Click},
+          {"mnuVoucherNumbering", "Voucher Numbering", nullptr},
+          {"mnuChangeFinancialYear", "Change Financial Year", nullptr},
+          {"mnuChangeDatabasePath", "Change Database Path", nullptr},
+          {"mnuExit", "{IMG:44}E&xit", &MdiMain::mnuExit_Click}}},
+        {"mnuAdministration", "&Administration", {}},
+        {"mnuTransaction", "&Transaction", {}},
+        {"mnuDisplay", "&Display", {}},
+        {"mnuUtilities", "&Utilities",
+         {{"mnuCalculator", "{IMG:8}&Calculator", &MdiMain::mnuCalculator_Click},
+          {"mnuCalendar", "{IMG:51}Ca&lendar", &MdiMain::mnuCalendar_Click},
+          {"mnuConversion", "Conversions", &MdiMain::mnuConversion_Click}}},
+        {"mnuhelp", "&Help",
+         {{"mnuRemoveNull", "Remove null", &MdiMain::mnuRemoveNull_Click},
+          {"mnuSendFeedback", "{IMG:56}Send &Feedback", &MdiMain::mnuSendFeedback_Click}}},
+    };
+    for (const Top& top : tops) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(top.caption));
+        m->setObjectName(QString::fromLatin1(top.name));
+        menus_.insert(m->objectName(), m);
+        for (const Item& item : top.items) {
+            QAction* a = m->addAction(QString::fromLatin1(item.caption));
+            a->setObjectName(QString::fromLatin1(item.name));
+            if (item.slot) connect(a, &QAction::triggered, this, item.slot);
+            items_.insert(a->objectName(), a);
+        }
+        // Switched off as designed: the ribbon is the way in.
+        m->menuAction()->setEnabled(false);
+    }
+    items_.value(QStringLiteral("mnuCalculator"))->setShortcut(Qt::Key_F11);
+}
+
+QMenu* MdiMain::menu(const QString& name) const { return menus_.value(name); }
+QAction* MdiMain::menuItem(const QString& name) const { return items_.value(name); }
+
+void MdiMain::ShowNoCompanyMenus() {
+    ACPRibbon2->setVisible(false);
+    for (const char* on : {"mnuCreateCompany", "mnuOpen", "mnuBackup", "mnuRestore",
+                           "mnuChangeDatabasePath", "mnuChangeFinancialYear", "mnuExit"})
+        items_.value(QString::fromLatin1(on))->setEnabled(true);
+    for (const char* off : {"mnuCompanyInfo", "mnuClose", "mnuUser", "mnuOptions", "mnuVoucherNumbering"})
+        items_.value(QString::fromLatin1(off))->setEnabled(false);
+    for (const char* off : {"mnuAdministration", "mnuTransaction", "mnuDisplay", "mnuUtilities", "mnuhelp"})
+        menus_.value(QString::fromLatin1(off))->menuAction()->setEnabled(false);
+    setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+void MdiMain::MDIForm_Load() {
+    ShowNoCompanyMenus();
+    modVoucherModify::NormalBackColor = QStringLiteral("15987693");
+    modVoucherModify::FocusBackColor = modVoucherModify::ColorFromNumber(16777215);
+    BuildRibbon();
+    ACPRibbon2->setVisible(true);
+    Timer1->stop();
+    dbModule::OpenCompanyDatabase();
+    OptionsSet = dbModule::Company().query(QStringLiteral("SELECT * FROM Options"));
+}
+
+bool MdiMain::entryOffered(const QString& entry) const {
+    // Left out only when all five rights of the entry are "N".
+    for (const char* action : {"View", "Modify", "Delete", "Print", "Add"})
+        if (!modVoucherModify::Denies(modVoucherModify::GetUserRight(
+                modVoucherModify::CurrentUserPosition, entry, QString::fromLatin1(action))))
+            return true;
+    return false;
+}
+
+void MdiMain::BuildRibbon() {
+    ACPRibbon2->setVisible(true);
+    ACPRibbon2->setTheme(ACPRibbon::Blue);
+    QPalette pal = mdiArea->palette();
+    mdiArea->setBackground(QBrush(ACPRibbon2->BackColor(), ACPRibbon2->LoadBackground()));
+    mdiArea->setPalette(pal);
+    ACPRibbon2->setImageList(RibbonImages());
+    ACPRibbon2->setButtonCenter(false);
+    ACPRibbon2->AddTab(QStringLiteral("2"), QStringLiteral("Tolvane"));
+    ACPRibbon2->AddCat(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Weight Slip"), true);
+    ACPRibbon2->AddCat(QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("Options"), false);
+
+    struct B { const char* id; const char* cat; const char* caption; int picture; const char* tip;
+               const char* form; std::function<bool()> offered; };
+    const QString position = modVoucherModify::CurrentUserPosition;
+    const QList<B> buttons = {
+        {"1", "1", "Auto", 22, "Automatic Slip Generate", "frmMilkPurchase",
+         [this] { return entryOffered(QStringLiteral("Sales")); }},
+        {"2", "1", "Manual", 15, "Enter Manual Entry", "frmManual",
+         [this] { return entryOffered(QStringLiteral("Purchase")); }},
+        {"3", "1", "Statement", 11, "Daily Statement of Slips", "frmMilkPurchaseRegister", [] { return true; }},
+        {"4", "2", "Users", 16, "Create New User", "frmUsers",
+         [this] { return entryOffered(QStringLiteral("User")); }},
+        {"5", "2", "Info", 41, "Enter Company Info", "frmCompany", [] { return true; }},
+        {"6", "2", "Settings", 30, "Tolvane Settings", "frmOptions", [] { return true; }},
+        {"7", "2", "Profile", 8, "User Profile", "frmPosition",
+         [position] { return position == QLatin1String("SUPER USER"); }},
+    };
+    for (const B& b : buttons) {
+        // A command whose window this build does not have is not offered.
+        if (!formAvailable(QString::fromLatin1(b.form)) || !b.offered()) continue;
+        ACPRibbon2->AddButton(QString::fromLatin1(b.id), QString::fromLatin1(b.cat),
+                              QString::fromLatin1(b.caption), b.picture, false,
+                              QString::fromLatin1(b.tip));
+    }
+    ACPRibbon2->AddButton(QStringLiteral("9"), QStringLiteral("2"), QStringLiteral("Exit"), 55);
+    ACPRibbon2->Refresh();
+}
+
+void MdiMain::ACPRibbon2_ButtonClick(const QString& ID, const QString& Caption) {
+    Q_UNUSED(Caption);
+    Trapped([&] {
+        auto openNew = [this](const char* form) {
+            const auto make = factories_.value(QString::fromLatin1(form));
+            if (make) ShowForm(make());
+        };
+        if (ID == QLatin1String("1")) openNew("frmMilkPurchase");
+        else if (ID == QLatin1String("2")) openNew("frmManual");
+        else if (ID == QLatin1String("3")) openNew("frmMilkPurchaseRegister");
+        else if (ID == QLatin1String("4")) mnuUser_Click();
+        else if (ID == QLatin1String("5")) mnuCompanyInfo_Click();
+        else if (ID == QLatin1String("6")) mnuOptions_Click();
+        else if (ID == QLatin1String("7")) mnuUserProfile_Click();
+        else if (ID == QLatin1String("9")) ExitProgram();
+    });
+}
+
+void MdiMain::showSingle(const QString& formName, const std::function<QWidget*()>& make) {
+    QPointer<QWidget>& slot = singles_[formName];
+    if (slot) {
+        ActivateForm(slot);
+        return;
+    }
+    if (!make) return;
+    slot = make();
+    ShowForm(slot);
+}
+
+void MdiMain::mnuCompanyInfo_Click() { Trapped([&] { showSingle("frmCompany", factories_.value("frmCompany")); }); }
+void MdiMain::mnuOptions_Click() { Trapped([&] { showSingle("frmOptions", factories_.value("frmOptions")); }); }
+void MdiMain::mnuUser_Click() { Trapped([&] { showSingle("frmUsers", factories_.value("frmUsers")); }); }
+// Traps nothing: the ribbon command that calls it shows the error.
+void MdiMain::mnuUserProfile_Click() { showSingle("frmPosition", factories_.value("frmPosition")); }
+void MdiMain::mnuBackup_Click() { Trapped([&] { showSingle("frmBackup", factories_.value("frmBackup")); }); }
+void MdiMain::mnuRestore_Click() { Trapped([&] { showSingle("frmRestore", factories_.value("frmRestore")); }); }
+void MdiMain::mnuRemoveNull_Click() {
+    // The command traps nothing; an error still must not cross the event loop.
+    Trapped([&] { showSingle("frmRemoveNull", factories_.value("frmRemoveNull")); });
+}
+void MdiMain::mnuCalendar_Click() { Trapped([&] { showSingle("frmCalendar", factories_.value("frmCalendar")); }); }
+void MdiMain::mnuConversion_Click() {
+    Trapped([&] { showSingle("frmConversions", factories_.value("frmConversions")); });
+}
+
+void MdiMain::mnuCalculator_Click() {
+    Trapped([] {
+        const QString path = ProgramPath(QStringLiteral("calc.exe"));
+        if (!QFileInfo::exists(path)) throw RuntimeError(53, QStringLiteral("File not found"));
+        // Started directly, without a shell.
+        if (!QProcess::startDetached(path, {}))
+            throw RuntimeError(5, QStringLiteral("Invalid procedure call or argument"));
+    });
+}
+
+void MdiMain::mnuSendFeedback_Click() {
+    Trapped([] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kFeedbackAddress))); });
+}
+
+void MdiMain::mnuExit_Click() { Trapped([this] { close(); }); }
+
+}  // namespace tolvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QTimer;
+
+namespace tolvane {
+
+class ACPRibbon;
+
+// The main window: an MDI parent with the ribbon, the switched-off classic menu bar and the
+// daily summary timer.
+class MdiMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // The one main window, created and loaded on first use (the login's first access).
+    static MdiMain* instance();
+    static bool exists();
+    // What "end the program at once" does; tests replace it.
+    static void setExitHandler(std::function<void()> handler);
+    static void ExitProgram();
+
+    ~MdiMain() override;
+
+    ACPRibbon* ACPRibbon2 = nullptr;
+    QMdiArea* mdiArea = nullptr;
+    QTimer* Timer1 = nullptr;
+    QStatusBar* st1 = nullptr;
+
+    // Form-level state the daily summary reads.
+    Recordset OptionsSet;
+    Recordset VatJournalSet;
+    QDateTime ReportTime;
+
+    void ACPRibbon2_ButtonClick(const QString& ID, const QString& Caption);
+    void ShowNoCompanyMenus();
+    QMenu* menu(const QString& name) const;
+    QAction* menuItem(const QString& name) const;
+    // The single-instance window of a menu command, when it is open.
+    QWidget* singleInstance(const QString& formName) const { return singles_.value(formName); }
+
+    void mnuCompanyInfo_Click();
+    void mnuUser_Click();
+    void mnuUserProfile_Click();
+    void mnuOptions_Click();
+    void mnuBackup_Click();
+    void mnuRestore_Click();
+    void mnuRemoveNull_Click();
+    void mnuCalendar_Click();
+    void mnuConversion_Click();
+    void mnuCalculator_Click();
+    void mnuSendFeedback_Click();
+    void mnuExit_Click();
+
+private:
+    MdiMain();
+    void MDIForm_Load();
+    void BuildRibbon();
+    void buildMenus();
+    bool entryOffered(const QString& entry) const;
+    // Opens the single instance of a window, creating it with make when it is not open.
+    void showSingle(const QString& formName, const std::function<QWidget*()>& make);
+    bool formAvailable(const QString& formName) const { return factories_.contains(formName); }
+
+    QHash<QString, std::function<QWidget*()>> factories_;  // windows this build has
+    QHash<QString, QPointer<QWidget>> singles_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QAction*> items_;
+};
+
+}  // namespace tolvane

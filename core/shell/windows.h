@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace tolvane {
+
+// The windows the main window can open, by name, each making a new instance.
+QHash<QString, std::function<QWidget*()>> FormFactories();
+
+// The ribbon's pictures by index.
+QMap<int, QIcon> RibbonImages();
+
+// A themed icon with a standard fallback.
+QIcon ThemeIcon(const QString& name);
+
+}  // namespace tolvane

@@ -1,0 +1,183 @@
+#include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/passwordhash.h"
+#include "core/shell/acpribbon.h"
+#include "core/shell/frmlogin.h"
+#include "core/shell/mdimain.h"
+#include "tests/support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tolvane;
+
+class tst_Login : public QObject {
+    Q_OBJECT
+
+    int exits_ = 0;
+
+    static void addUser(int id, const QString& name, const QString& password, const QVariant& position) {
+        dbModule::Company().addRow("Users", {{"UserID", id}, {"UserName", name},
+                                             {"Password", HashPassword(password)},
+                                             {"UserPosition", position}});
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void init() {
+        exits_ = 0;
+        MdiMain::setExitHandler([this] { ++exits_; });
+        modVoucherModify::CurrentUserPosition.clear();
+    }
+    void cleanup() {
+        if (frmLogin::instance()) delete frmLogin::instance();
+        if (MdiMain::exists()) delete MdiMain::instance();
+        settle();
+    }
+
+    void login_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");  // empty: logged in
+        QTest::newRow("other case") << "ANN" << "PW" << "";
+        QTest::newRow("exact") << "Ann" << "pw" << "";
+        QTest::newRow("quote in name") << "O'Neil" << "x'y" << "";
+        QTest::newRow("wrong password") << "Ann" << "pass" << "Access Denied!";
+        QTest::newRow("unknown user") << "Bob" << "pw" << "Access Denied!";
+        QTest::newRow("empty name") << "" << "pw" << "Invalid User Name";
+        QTest::newRow("blank name") << " " << "pw" << "Access Denied!";
+        QTest::newRow("empty password") << "Ann" << "" << "Invalid Password";
+        QTest::newRow("injection") << "Ann" << "' OR ''='" << "Access Denied!";
+        QTest::newRow("injection in name") << "' OR ''='" << "' OR ''='" << "Access Denied!";
+        QTest::newRow("no position") << "Nobody" << "pw"
+            << "No position is set for this user. Ask the administrator to give the user a position.";
+    }
+    void login() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addUser(2, "Ann", "pw", "CLERK");
+        addUser(3, "O'Neil", "x'y", "CLERK");
+        addUser(4, "Nobody", "pw", QVariant());
+        frmLogin* login = frmLogin::ShowLogin();
+        QVERIFY(login);
+        QCOMPARE(login->windowTitle(), QString("Please Log-in"));
+        login->txtUserName->setText(name);
+        login->txtPassword->setText(password);
+        QTest::mouseClick(login->cmdLogin, Qt::LeftButton);
+        settle();
+        if (message.isEmpty()) {
+            QVERIFY(prompts.asked().isEmpty());
+            QVERIFY(!frmLogin::instance());
+            QVERIFY(MdiMain::exists());
+            MdiMain* main = MdiMain::instance();
+            QVERIFY(main->isVisible());
+            QCOMPARE(modVoucherModify::CurrentUserPosition, QString("CLERK"));
+            const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+            QCOMPARE(main->windowTitle(),
+                     exe + " [Company Name: Sunrise Weighbridge, Ludhiana]  ");
+        } else {
+            QCOMPARE(prompts.messageTexts(), QStringList{message});
+            QCOMPARE(prompts.lastMessage().icon,
+                     message.startsWith("Invalid") ? Icon::None : Icon::Exclamation);
+            QVERIFY(frmLogin::instance());
+            QVERIFY(!MdiMain::exists());
+            QCOMPARE(login->txtPassword->text(), password);
+            QVERIFY(modVoucherModify::CurrentUserPosition.isEmpty());
+        }
+    }
+
+    void userListAndPanels() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addUser(2, "zed", "pw", "super user");
+        addUser(3, "Bea", "pw", "SUPER USER");
+        frmLogin* login = frmLogin::ShowLogin();
+        QStringList names, icons;
+        for (int i = 0; i < login->listUser->count(); ++i) {
+            names << login->listUser->item(i)->text();
+            icons << login->listUser->item(i)->data(Qt::UserRole).toString();
+        }
+        QCOMPARE(names, (QStringList{"ADMIN", "Bea", "zed"}));
+        QCOMPARE(icons, (QStringList{"admin", "admin", "user"}));
+        QVERIFY(login->bgUserList->isVisible());
+        QVERIFY(!login->bgUP->isVisible());
+
+        // Enter in the list moves on with the chosen name; Back keeps what was typed.
+        login->listUser->setCurrentRow(1);
+        login->listUser->setFocus();
+        QTest::keyClick(login->listUser, Qt::Key_Return);
+        QCOMPARE(login->txtUserName->text(), QString("Bea"));
+        QVERIFY(login->bgUP->isVisible());
+        QVERIFY(!login->bgUserList->isVisible());
+        login->txtPassword->setText("secret");
+        QTest::mouseClick(login->cmdBack, Qt::LeftButton);
+        QVERIFY(login->bgUserList->isVisible());
+        QCOMPARE(login->txtPassword->text(), QString("secret"));
+
+        // Next with nothing chosen does nothing.
+        login->listUser->setCurrentItem(nullptr);
+        QTest::mouseClick(login->cmdNext, Qt::LeftButton);
+        QVERIFY(login->bgUserList->isVisible());
+        const QPoint at = login->listUser->visualItemRect(login->listUser->item(2)).center();
+        // A double click as a mouse gives it: a click, then the second press.
+        QTest::mouseClick(login->listUser->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(login->listUser->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(login->txtUserName->text(), QString("zed"));
+
+        const QSize size = login->size();
+        login->resize(size.width() + 100, size.height() + 50);
+        QCOMPARE(login->size(), size);
+
+        QTest::mouseClick(login->cmdBack, Qt::LeftButton);
+        QTest::mouseClick(login->cmdCancel, Qt::LeftButton);
+        QCOMPARE(exits_, 1);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void noUsers() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        dbModule::ExecuteSQL("DELETE FROM Users");
+        frmLogin* login = frmLogin::ShowLogin();
+        QCOMPARE(prompts.messageTexts(), QStringList{"No user existed"});
+        QCOMPARE(login->listUser->count(), 0);
+    }
+
+    void missingDatabaseEndsInOrder() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        QFile::remove(home.file("Bookwell12.mdb"));
+        QVERIFY(!frmLogin::ShowLogin());
+        QCOMPARE(exits_, 1);
+        QCOMPARE(prompts.asked().size(), 2);  // the open's box, then why the start-up ends
+        QVERIFY(prompts.messageTexts().first().startsWith("Error No. : 3024\r"));
+        QVERIFY(prompts.messageTexts().last().startsWith("Error No. : 91\r"));
+    }
+
+    void progressCaption() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        frmLogin* login = frmLogin::ShowLogin();
+        login->Huffman_Progress(40);
+        QCOMPARE(login->windowTitle(), QString("Taking Auto Backup"));
+        QVERIFY(login->ProgressBar1->isVisible());
+        QCOMPARE(login->ProgressBar1->value(), 40);
+        login->Huffman_Progress(100);
+        QCOMPARE(login->windowTitle(), QString("Please Log-in"));
+        QVERIFY(!login->ProgressBar1->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_Login)
+#include "tst_login.moc"
