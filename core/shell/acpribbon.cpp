@@ -78,6 +78,8 @@ void ACPRibbon::Refresh() {
             auto* group = new QFrame(page);
             group->setObjectName(QStringLiteral("ribbonGroup_") + cat.id);
             group->setFrameShape(QFrame::StyledPanel);
+            group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+            group->setMinimumWidth(90);
             auto* gl = new QVBoxLayout(group);
             gl->setContentsMargins(4, 2, 4, 2);
             gl->setSpacing(0);
@@ -101,7 +103,7 @@ void ACPRibbon::Refresh() {
                 buttonsRow->addWidget(tb);
                 buttonWidgets_.insert(b.id, tb);
             }
-            buttonsRow->addStretch();
+            if (buttonCenter_) buttonsRow->addStretch();
             gl->addLayout(buttonsRow);
             auto* captionRow = new QHBoxLayout;
             auto* label = new QLabel(cat.caption, group);
@@ -153,13 +155,13 @@ void ACPRibbon::applyTheme() { update(); }
 QColor ACPRibbon::BackColor() const { return colorsOf(theme_).bottom; }
 
 QPixmap ACPRibbon::LoadBackground() const {
+    // A tile that repeats without seams: the theme colour with a faint diagonal weave.
     const Colors c = colorsOf(theme_);
-    QPixmap pm(64, 512);
+    QPixmap pm(16, 16);
+    pm.fill(c.bottom.darker(108));
     QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, pm.height());
-    g.setColorAt(0, c.bottom);
-    g.setColorAt(1, c.bottom.darker(115));
-    p.fillRect(pm.rect(), g);
+    p.setPen(c.bottom.darker(112));
+    p.drawLine(0, 15, 15, 0);
     return pm;
 }
 
