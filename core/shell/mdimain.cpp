@@ -5,7 +5,9 @@
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
 #include "core/settings.h"
+#include "core/clock.h"
 #include "core/shell/acpribbon.h"
+#include "core/shell/dailysummary.h"
 #include "core/shell/windows.h"
 
 #include <QApplication>
@@ -14,6 +16,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,6 +32,7 @@ MdiMain* theMain = nullptr;
 std::function<void()> exitHandler;
 
 const char* kFeedbackAddress = "mailto:support@tolvane.example";
+int requestTimeoutMs = 30000;
 }  // namespace
 
 MdiMain* MdiMain::instance() {
@@ -158,6 +164,73 @@ void MdiMain::MDIForm_Load() {
     Timer1->stop();
     dbModule::OpenCompanyDatabase();
     OptionsSet = dbModule::Company().query(QStringLiteral("SELECT * FROM Options"));
+    ArmDailySummary();
+}
+
+void MdiMain::setRequestTimeout(int ms) { requestTimeoutMs = ms; }
+
+void MdiMain::ArmDailySummary() {
+    if (OptionsSet.eof()) return;
+    if (isNull(OptionsSet.value(QStringLiteral("OT11")))) return;
+    if (isNull(OptionsSet.value(QStringLiteral("OT33")))) return;
+    VatJournalSet = dbModule::Company().query(QStringLiteral("SELECT * FROM VatJournal"));
+    if (VatJournalSet.eof()) return;
+    const QDateTime at = storedToDateTime(VatJournalSet.value(QStringLiteral("Date")));
+    if (!at.isValid()) return;
+    ReportTime = at;
+    // Due once a day when the clock passes the set time; a start after it waits for tomorrow.
+    nextSummary_ = NextSummaryTime(clock().now(), ReportTime.time());
+    connect(Timer1, &QTimer::timeout, this, &MdiMain::Timer1_Timer, Qt::UniqueConnection);
+    Timer1->start();
+}
+
+void MdiMain::Timer1_Timer() {
+    const QDateTime now = clock().now();
+    if (!nextSummary_.isValid() || now < nextSummary_) return;
+    nextSummary_ = NextSummaryTime(now, ReportTime.time());
+    SendDailySummary();
+}
+
+void MdiMain::SendDailySummary() {
+    Trapped([this] {
+        const QString mobile = OptionsSet.value(QStringLiteral("OT33")).toString();
+        if (mobile.isEmpty()) return;
+        const DayTotals totals = QueryDayTotals(dbModule::Company(), clock().now().date());
+        const QString message = SummaryMessage(totals);
+        const QString part1 = OptionsSet.value(QStringLiteral("OT11")).toString();
+        if (part1.isEmpty()) return;
+        const QUrl url = SummaryAddress(part1, mobile, OptionsSet.value(QStringLiteral("OT12")).toString(),
+                                        message, OptionsSet.value(QStringLiteral("OT13")).toString());
+        QPointer<MdiMain> self(this);
+        DoWebRequest(url, [self](const QString& reply) {
+            if (self) emit self->summarySent(QStringLiteral("\rConfirmation = ") + reply);
+        });
+    });
+}
+
+void MdiMain::DoWebRequest(const QUrl& url, std::function<void(const QString&)> done) {
+    // Only web addresses are requested; anything else fails like an unreachable gateway.
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        done(QStringLiteral("ERROR"));
+        return;
+    }
+    if (!network_) network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(requestTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            done(QStringLiteral("ERROR"));  // no answer: refused, timed out, bad address
+            return;
+        }
+        if (status.toInt() == 404) {
+            done(QStringLiteral("404 Error"));
+            return;
+        }
+        done(QString::fromUtf8(reply->readAll()));
+    });
 }
 
 bool MdiMain::entryOffered(const QString& entry) const {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMdiArea;
+class QNetworkAccessManager;
 class QMenu;
 class QStatusBar;
 class QTimer;
@@ -41,6 +42,16 @@ public:
     Recordset VatJournalSet;
     QDateTime ReportTime;
 
+    // Daily summary: the tick, the send and the gateway request. The request runs in the
+    // background; done receives the body, "404 Error" or "ERROR".
+    void Timer1_Timer();
+    void SendDailySummary();
+    void DoWebRequest(const QUrl& url, std::function<void(const QString&)> done);
+    // When the armed summary goes out next; invalid when it is not armed.
+    QDateTime nextSummary() const { return nextSummary_; }
+    // How long a gateway may take to answer.
+    static void setRequestTimeout(int ms);
+
     void ACPRibbon2_ButtonClick(const QString& ID, const QString& Caption);
     void ShowNoCompanyMenus();
     QMenu* menu(const QString& name) const;
@@ -61,8 +72,13 @@ public:
     void mnuSendFeedback_Click();
     void mnuExit_Click();
 
+signals:
+    // A summary went out; the text is a carriage return, "Confirmation = " and the reply.
+    void summarySent(const QString& confirmation);
+
 private:
     MdiMain();
+    void ArmDailySummary();
     void MDIForm_Load();
     void BuildRibbon();
     void buildMenus();
@@ -75,6 +91,8 @@ private:
     QHash<QString, QPointer<QWidget>> singles_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> items_;
+    QNetworkAccessManager* network_ = nullptr;
+    QDateTime nextSummary_;
 };
 
 }  // namespace tolvane

@@ -1,0 +1,265 @@
+#include "core/clock.h"
+#include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/shell/dailysummary.h"
+#include "core/shell/mdimain.h"
+#include "tests/support/testsupport.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tolvane;
+
+namespace {
+
+// A gateway on the loopback address that records each request line.
+class Gateway : public QObject {
+public:
+    enum Mode { Ok, NotFound, Silent };
+    explicit Gateway(Mode mode) : mode_(mode) {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server_.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/send?to=").arg(server_.serverPort()); }
+    QStringList requests;
+
+private:
+    void onData(QTcpSocket* s) {
+        QByteArray& buf = buffers_[s];
+        buf += s->readAll();
+        if (!buf.contains("\r\n\r\n")) return;
+        requests << QString::fromLatin1(buf.left(buf.indexOf("\r\n")));
+        buf.clear();
+        if (mode_ == Silent) return;
+        const QByteArray body = mode_ == Ok ? "MESSAGE ACCEPTED" : "no such page";
+        s->write((mode_ == Ok ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                 QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                 "\r\nConnection: close\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    Mode mode_;
+    QTcpServer server_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+};
+
+void addSlip(int id, const QString& type, const QVariant& from, const QVariant& to, double first, double second) {
+    dbModule::Company().addRow("Voucher", {{"VoucherID", id}, {"TransactionType", type},
+                                           {"FromDate", from}, {"ToDate", to},
+                                           {"FirstCharges", first}, {"SecondCharges", second}});
+}
+
+void setGateway(const QVariant& ot11, const QVariant& ot33, const QVariant& ot12, const QVariant& ot13) {
+    dbModule::ExecuteSQL("UPDATE Options SET OT11 = ?, OT33 = ?, OT12 = ?, OT13 = ?", {ot11, ot33, ot12, ot13});
+}
+
+const QDate kToday(2026, 12, 12);
+
+}  // namespace
+
+class tst_DailySummary : public QObject {
+    Q_OBJECT
+
+    FixedClock clock_{QDateTime(kToday, QTime(17, 59, 50))};
+
+private slots:
+    void init() {
+        setClock(&clock_);
+        clock_.set(QDateTime(kToday, QTime(17, 59, 50)));
+        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        MdiMain::setRequestTimeout(30000);
+    }
+    void cleanup() {
+        if (MdiMain::exists()) delete MdiMain::instance();
+        setClock(nullptr);
+    }
+
+    void message_data() {
+        QTest::addColumn<int>("fixture");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no slips") << 0 << "No. of Slips= 0 Total First Charges = 0 Total second charge = 0 NET TOTAL = 0";
+        QTest::newRow("fractions") << 1 << "No. of Slips= 2 Total First Charges = 10.5 Total second charge = 2.25 NET TOTAL = 12.75";
+        QTest::newRow("binary fractions") << 2 << "No. of Slips= 1 Total First Charges = 0.1 Total second charge = 0.2 NET TOTAL = 0.3";
+        QTest::newRow("which slips count") << 3 << "No. of Slips= 3 Total First Charges = 7 Total second charge = 0 NET TOTAL = 7";
+    }
+    void message() {
+        QFETCH(int, fixture);
+        QFETCH(QString, expected);
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        const QDate y = kToday.addDays(-1);
+        if (fixture == 1) {
+            addSlip(1, "Weight Slip", kToday, QVariant(), 10.5, 0);
+            addSlip(2, "Weight Slip", y, kToday, 0, 2.25);
+        } else if (fixture == 2) {
+            addSlip(1, "Weight Slip", kToday, kToday, 0.1, 0.2);
+        } else if (fixture == 3) {
+            addSlip(1, "Weight Slip", y, kToday, 1, 0);                    // second weighed today
+            addSlip(2, "Weight Slip", kToday, kToday, 2, 0);               // counted once
+            addSlip(3, "Sales", kToday, kToday, 100, 100);                 // another kind
+            addSlip(4, "Weight Slip", QDateTime(kToday, QTime(9, 0)), y, 50, 0);  // time of day
+            addSlip(5, "Weight Slip", y, QDateTime(kToday, QTime(9, 0)), 50, 0);
+            addSlip(6, "Weight Slip", QDateTime(kToday, QTime(9, 0)), kToday, 4, 0);
+        }
+        QCOMPARE(SummaryMessage(QueryDayTotals(dbModule::Company(), kToday)), expected);
+    }
+
+    void address_data() {
+        QTest::addColumn<QString>("part1");
+        QTest::addColumn<QString>("mobile");
+        QTest::addColumn<QString>("part2");
+        QTest::addColumn<QString>("part3");
+        QTest::addColumn<QString>("expected");  // empty: refused
+        QTest::newRow("Null parts count as empty") << "http://gw.test/s?to=" << "9876543210" << "" << ""
+            << "http://gw.test/s?to=9876543210No.%20of%20Slips%3D%201";
+        QTest::newRow("special characters encoded") << "https://gw.test/s?k=1&to=" << "+91 98&x=1" << "&msg=" << "&sender=TOLV"
+            << "https://gw.test/s?k=1&to=%2B91%2098%26x%3D1&msg=No.%20of%20Slips%3D%201&sender=TOLV";
+        QTest::newRow("not a web address") << "file:///etc/passwd?" << "1" << "" << "" << "";
+        QTest::newRow("no scheme") << "gw.test/s?to=" << "1" << "" << "" << "";
+    }
+    void address() {
+        QFETCH(QString, part1);
+        QFETCH(QString, mobile);
+        QFETCH(QString, part2);
+        QFETCH(QString, part3);
+        QFETCH(QString, expected);
+        const QUrl url = SummaryAddress(part1, mobile, part2, "No. of Slips= 1", part3);
+        QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+        QCOMPARE(url.isValid(), !expected.isEmpty());
+    }
+
+    void arming_data() {
+        QTest::addColumn<QVariant>("ot11");
+        QTest::addColumn<QVariant>("ot33");
+        QTest::addColumn<QVariant>("date");  // "none": no VatJournal row
+        QTest::addColumn<bool>("armed");
+        const QVariant at = QDateTime(QDate(2001, 1, 1), QTime(18, 0));
+        QTest::newRow("complete") << QVariant("http://x/") << QVariant("1") << at << true;
+        QTest::newRow("no gateway") << QVariant() << QVariant("1") << at << false;
+        QTest::newRow("no mobile") << QVariant("http://x/") << QVariant() << at << false;
+        QTest::newRow("empty mobile still arms") << QVariant("http://x/") << QVariant("") << at << true;
+        QTest::newRow("no time row") << QVariant("http://x/") << QVariant("1") << QVariant("none") << false;
+        QTest::newRow("Null time") << QVariant("http://x/") << QVariant("1") << QVariant() << false;
+    }
+    void arming() {
+        QFETCH(QVariant, ot11);
+        QFETCH(QVariant, ot33);
+        QFETCH(QVariant, date);
+        QFETCH(bool, armed);
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        setGateway(ot11, ot33, QVariant(), QVariant());
+        if (date.toString() != "none") dbModule::Company().addRow("VatJournal", {{"Date", date}});
+        MdiMain* main = MdiMain::instance();
+        QCOMPARE(main->Timer1->isActive(), armed);
+        if (armed) QCOMPARE(main->nextSummary(), QDateTime(kToday, QTime(18, 0)));
+    }
+
+    void oncePerDay() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        Gateway gw(Gateway::Ok);
+        dbModule::OpenCompanyDatabase();
+        setGateway(gw.base(), "98765", "&msg=", QVariant());
+        dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(QDate(2020, 5, 1), QTime(18, 0, 0))}});
+        addSlip(1, "Weight Slip", kToday, QVariant(), 20, 0);
+        MdiMain* main = MdiMain::instance();
+        QSignalSpy sent(main, &MdiMain::summarySent);
+        for (int i = 0; i < 9; ++i) {  // 17:59:51 .. 17:59:59: not yet
+            clock_.advanceSecs(1);
+            main->Timer1_Timer();
+        }
+        QCOMPARE(gw.requests.size(), 0);
+        clock_.advanceSecs(2);  // a tick that passes over 18:00:00 still sends
+        for (int i = 0; i < 5; ++i) {
+            main->Timer1_Timer();
+            clock_.advanceSecs(1);
+        }
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first().toString(), QString("\rConfirmation = MESSAGE ACCEPTED"));
+        QCOMPARE(gw.requests, QStringList{"GET /send?to=98765&msg=No.%20of%20Slips%3D%201%20Total%20First%20Charges%20%3D%2020%20Total%20second%20charge%20%3D%200%20NET%20TOTAL%20%3D%2020 HTTP/1.1"});
+        clock_.set(QDateTime(kToday.addDays(1), QTime(18, 0, 3)));
+        main->Timer1_Timer();
+        main->Timer1_Timer();
+        QTRY_COMPARE(sent.size(), 2);
+        QCOMPARE(gw.requests.size(), 2);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void startedAfterTheTimeWaitsForTomorrow() {
+        test::TestHome home;
+        Gateway gw(Gateway::Ok);
+        dbModule::OpenCompanyDatabase();
+        setGateway(gw.base(), "1", QVariant(), QVariant());
+        dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(kToday, QTime(9, 30))}});
+        clock_.set(QDateTime(kToday, QTime(9, 30, 1)));
+        MdiMain* main = MdiMain::instance();
+        for (int i = 0; i < 3; ++i) main->Timer1_Timer();
+        QTest::qWait(50);
+        QCOMPARE(gw.requests.size(), 0);
+        QCOMPARE(main->nextSummary(), QDateTime(kToday.addDays(1), QTime(9, 30)));
+    }
+
+    void emptyMobileSendsNothing() {
+        test::TestHome home;
+        Gateway gw(Gateway::Ok);
+        dbModule::OpenCompanyDatabase();
+        setGateway(gw.base(), "", QVariant(), QVariant());
+        dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(kToday, QTime(18, 0))}});
+        MdiMain* main = MdiMain::instance();
+        QVERIFY(main->Timer1->isActive());
+        clock_.set(QDateTime(kToday, QTime(18, 0, 0)));
+        main->Timer1_Timer();
+        QTest::qWait(50);
+        QCOMPARE(gw.requests.size(), 0);
+    }
+
+    void gatewayReplies_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("404") << int(Gateway::NotFound) << "404 Error";
+        QTest::newRow("never answers") << int(Gateway::Silent) << "ERROR";
+    }
+    void gatewayReplies() {
+        QFETCH(int, mode);
+        QFETCH(QString, reply);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        Gateway gw{Gateway::Mode(mode)};
+        dbModule::OpenCompanyDatabase();
+        setGateway(gw.base(), "1", QVariant(), QVariant());
+        dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(kToday, QTime(18, 0))}});
+        MdiMain::setRequestTimeout(600);
+        MdiMain* main = MdiMain::instance();
+        QSignalSpy sent(main, &MdiMain::summarySent);
+        // The window keeps working while the gateway takes its time.
+        int ticks = 0;
+        QTimer other;
+        connect(&other, &QTimer::timeout, [&] { ++ticks; });
+        other.start(20);
+        clock_.set(QDateTime(kToday, QTime(18, 0, 0)));
+        main->Timer1_Timer();
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 5000);
+        QCOMPARE(sent.first().first().toString(), "\rConfirmation = " + reply);
+        QVERIFY(ticks >= (mode == Gateway::Silent ? 10 : 0));
+        QCOMPARE(gw.requests.size(), 1);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void refusedAddressIsNotRequested() {
+        test::TestHome home;
+        MdiMain* main = MdiMain::instance();
+        QString got;
+        main->DoWebRequest(QUrl("ftp://127.0.0.1/x"), [&](const QString& r) { got = r; });
+        QCOMPARE(got, QString("ERROR"));
+    }
+};
+
+QTEST_MAIN(tst_DailySummary)
+#include "tst_dailysummary.moc"
