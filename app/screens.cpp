@@ -3,6 +3,10 @@
 #include "core/shell/frmlogin.h"
 #include "core/shell/frmsplash.h"
 #include "core/shell/mdimain.h"
+#include "slips/report/reportlayout.h"
+#include "slips/report/slipprinting.h"
+
+#include <QPainter>
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +39,59 @@ public:
 };
 }  // namespace
 
+// The built-in slip filled with a sample weighing, drawn at 150 dots per inch.
+void saveSlip(const QString& name) {
+    PrintedSlip s;
+    s.grossTare = QStringLiteral("Tare");
+    s.vchNo = QStringLiteral("1284");
+    s.grossWt = 15420;
+    s.tareWt = 6180;
+    s.bags = 40;
+    s.wpb = 0.5;
+    s.bagsWt = 20;
+    s.netWt = 9220;
+    s.firstCharges = 150;
+    s.secondCharges = 75.5;
+    s.vehicleNo = QStringLiteral("PB10AX4521");
+    s.supplierName = QStringLiteral("Gill Traders");
+    s.buyerName = QStringLiteral("Punjab Flour Mills");
+    s.itemName = QStringLiteral("Wheat");
+    s.fromDate = QDate(2026, 3, 5);
+    s.toDate = QDate(2026, 3, 5);
+    s.fromTime = QStringLiteral("09:15 AM");
+    s.toTime = QStringLiteral("11:40 AM");
+    s.challanNo = QStringLiteral("CH-0771");
+    s.gatePassNo = QStringLiteral("GP-318");
+    const Row company(std::make_shared<QStringList>(QStringList{
+                          QStringLiteral("CompanyName"), QStringLiteral("Address"), QStringLiteral("Address2"),
+                          QStringLiteral("City"), QStringLiteral("Phone"), QStringLiteral("Mobile"),
+                          QStringLiteral("Email"), QStringLiteral("TinNo"), QStringLiteral("CSTNo"),
+                          QStringLiteral("DealsIn")}),
+                      {QStringLiteral("Sunrise Weighbridge"), QStringLiteral("Plot 14, Industrial Area"),
+                       QStringLiteral("Near Grain Market"), QStringLiteral("Ludhiana"), QStringLiteral("0161-555-0142"),
+                       QStringLiteral("98150-00000"), QStringLiteral("office@example.com"), QStringLiteral("03AB1234"),
+                       QStringLiteral("CST-5521"), QStringLiteral("Weighing of grain and goods")});
+    QStringList names;
+    QVector<QVariant> values;
+    for (const auto& [field, value] : PrintingFields(s, company)) {
+        names << field;
+        values << value;
+    }
+    const Row row(std::make_shared<QStringList>(names), values);
+    const ReportLayout layout = BuiltInSlipLayout();
+    const double dpi = 150;
+    QImage img(int(layout.pageWidth / 25.4 * dpi), int(layout.pageHeight / 25.4 * dpi), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(dpi / 0.0254));
+    img.setDotsPerMeterY(int(dpi / 0.0254));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    RenderPage(layout, row, p);
+    p.end();
+    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    img.save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -64,5 +121,6 @@ int main(int argc, char** argv) {
     MdiMain* main = MdiMain::instance();
     main->resize(1280, 800);
     save(main, QStringLiteral("04-main"));
+    saveSlip(QStringLiteral("10-slip"));
     return 0;
 }

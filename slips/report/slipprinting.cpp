@@ -1,0 +1,157 @@
+#include "slips/report/slipprinting.h"
+
+#include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/settings.h"
+#include "slips/report/frmcrviewer.h"
+#include "slips/report/reportlayout.h"
+
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace tolvane {
+
+namespace {
+bool yes(const Row& options, const char* key) {
+    const int i = options.indexOf(QString::fromLatin1(key));
+    return i >= 0 && options.at(i).toString() == QLatin1String("Y");
+}
+
+double slipNumber(const QString& text) {
+    // The number column takes only a number: a text that is none is refused, as a typed field
+    // of the wrong kind would be.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) throw RuntimeError(13, QStringLiteral("Type mismatch"), QStringLiteral("Printing"));
+    return v;
+}
+
+QVariant companyField(const std::optional<Row>& company, const char* name) {
+    if (!company) return QVariant();
+    const int i = company->indexOf(QString::fromLatin1(name));
+    return i < 0 ? QVariant() : company->at(i);
+}
+}  // namespace
+
+Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
+    const QString dmy = QStringLiteral("dd-MM-yyyy");
+    return {
+        {QStringLiteral("T1"), s.grossTare},
+        {QStringLiteral("N1"), slipNumber(s.vchNo)},
+        {QStringLiteral("N2"), s.grossWt},
+        {QStringLiteral("N3"), s.tareWt},
+        {QStringLiteral("N4"), s.bagsWt},
+        {QStringLiteral("N5"), s.firstCharges},
+        {QStringLiteral("N6"), s.secondCharges},
+        {QStringLiteral("N7"), s.bags},
+        {QStringLiteral("N8"), s.wpb},
+        {QStringLiteral("N9"), s.firstCharges + s.secondCharges},
+        {QStringLiteral("N10"), s.netWt},
+        {QStringLiteral("T2"), s.vehicleNo},
+        {QStringLiteral("T3"), s.supplierName},
+        {QStringLiteral("T4"), s.buyerName},
+        {QStringLiteral("T5"), s.itemName},
+        {QStringLiteral("T6"), s.fromDate.toString(dmy)},
+        {QStringLiteral("T7"), s.fromTime},
+        {QStringLiteral("T8"), s.toDate.toString(dmy)},
+        {QStringLiteral("T9"), s.toTime},
+        {QStringLiteral("T10"), s.challanNo},
+        {QStringLiteral("T11"), s.gatePassNo},
+        {QStringLiteral("C1"), companyField(company, "CompanyName")},
+        {QStringLiteral("C2"), companyField(company, "Address")},
+        {QStringLiteral("C3"), companyField(company, "Address2")},
+        {QStringLiteral("C4"), companyField(company, "City")},
+        {QStringLiteral("C5"), companyField(company, "Phone")},
+        {QStringLiteral("C6"), companyField(company, "Mobile")},
+        {QStringLiteral("C7"), companyField(company, "Email")},
+        {QStringLiteral("C8"), companyField(company, "TinNo")},
+        {QStringLiteral("C9"), companyField(company, "CSTNo")},
+        {QStringLiteral("C13"), companyField(company, "DealsIn")},
+    };
+}
+
+void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
+    const auto companyRow = company.firstRow(QStringLiteral("SELECT * FROM Company"));
+    if (!companyRow)
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
+    const Fields fields = PrintingFields(slip, companyRow);
+    // Emptied and refilled together: a failed print leaves the previous row.
+    Transaction tx(printing);
+    printing.execute(QStringLiteral("DELETE FROM Printing"));
+    printing.addRow(QStringLiteral("Printing"), fields);
+    tx.commit();
+}
+
+PrintRoute ChooseRoute(const Row& options) {
+    if (yes(options, "OT3"))
+        return yes(options, "OT19") ? PrintRoute::FileByControl : PrintRoute::FileInViewer;
+    return yes(options, "OT4") ? PrintRoute::BuiltInToPrinter : PrintRoute::BuiltInInViewer;
+}
+
+QVector<Row> ReportRows(Database& db, const QString& table) {
+    if (!db.tableNames().contains(table, Qt::CaseInsensitive))
+        throw RuntimeError(1, QStringLiteral("no such table: %1").arg(table), QStringLiteral("Report"));
+    QVector<Row> rows;
+    db.forEach(QStringLiteral("SELECT * FROM \"%1\"").arg(table), {}, [&](const Row& r) {
+        rows.push_back(r);
+        return true;
+    });
+    return rows;
+}
+
+void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
+    const QString pdf = qEnvironmentVariable("TOLVANE_PRINT_PDF");
+    if (!pdf.isEmpty()) {
+        QPdfWriter writer(pdf);
+        writer.setTitle(layout.name);
+        writer.setCreator(ProgramTitle());
+        RenderReport(layout, rows, writer);
+        return;
+    }
+    if (QPrinterInfo::defaultPrinter().isNull())
+        throw RuntimeError(482, QStringLiteral("No default printer is set up."), QStringLiteral("Printing"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(layout.name);
+    RenderReport(layout, rows, printer);
+}
+
+void PrintSlipByRoute(const PrintedSlip& slip) {
+    dbModule::OpenPrintingDatabase();
+    StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
+    const auto options = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Options"));
+    if (!options)
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
+    switch (ChooseRoute(*options)) {
+    case PrintRoute::FileByControl: {
+        // The user's layout through the window's own print path: printer or its own preview.
+        const ReportLayout layout = LoadLayoutFile(ProgramPath(QStringLiteral("WeightSlip.rpt")));
+        auto data = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
+        const QVector<Row> rows = ReportRows(*data, QStringLiteral("Printing"));
+        const auto again = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Options"));
+        if (again && again->text(QStringLiteral("OT4")) == QLatin1String("Y"))
+            PrintReport(layout, rows);
+        else
+            ShowPrintPreviewDialog(layout, rows);
+        break;
+    }
+    case PrintRoute::FileInViewer:
+        modVoucherModify::ReportParam1 = QStringLiteral("WeightSlip.rpt");
+        modVoucherModify::ReportParam2 = QStringLiteral("Printing");
+        modVoucherModify::ReportId = modVoucherModify::kReportFile;
+        ShowReportViewer();
+        break;
+    case PrintRoute::BuiltInToPrinter: {
+        dbModule::OpenPrintingDatabase();
+        PrintReport(BuiltInSlipLayout(), ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
+        break;
+    }
+    case PrintRoute::BuiltInInViewer:
+        modVoucherModify::ReportId = modVoucherModify::kBuiltInSlip;
+        ShowReportViewer();
+        break;
+    }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QDate>
+#include <QString>
+
+class QPagedPaintDevice;
+
+namespace tolvane {
+
+// A slip as its window shows it at the moment it is printed.
+struct PrintedSlip {
+    QString grossTare;   // "Gross" or "Tare"
+    QString vchNo;       // the slip-number box's text
+    double grossWt = 0, tareWt = 0, bagsWt = 0, netWt = 0;
+    double firstCharges = 0, secondCharges = 0, bags = 0, wpb = 0;
+    QString vehicleNo, supplierName, buyerName, itemName;
+    QDate fromDate, toDate;
+    QString fromTime, toTime;
+    QString challanNo, gatePassNo;
+};
+
+// The row a print stages in Printing.
+Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
+// Empties Printing and writes the slip's row, as one unit.
+void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
+
+enum class PrintRoute { FileByControl, FileInViewer, BuiltInToPrinter, BuiltInInViewer };
+// Which way the settings send a slip: OT3 the user's layout, OT19 without the preview window,
+// OT4 straight to the printer.
+PrintRoute ChooseRoute(const Row& options);
+
+// Stages the slip and prints it by the route the settings choose. Errors are raised.
+void PrintSlipByRoute(const PrintedSlip& slip);
+
+// The rows of a table of the printing database, for a report.
+QVector<Row> ReportRows(Database& db, const QString& table);
+
+// "The printer": the system's default printer, or the PDF file TOLVANE_PRINT_PDF names.
+void PrintReport(const class ReportLayout& layout, const QVector<Row>& rows);
+
+}  // namespace tolvane

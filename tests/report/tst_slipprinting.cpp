@@ -1,0 +1,238 @@
+#include "core/dbmodule.h"
+#include "core/forms.h"
+#include "core/modvouchermodify.h"
+#include "slips/report/frmcrviewer.h"
+#include "slips/report/reportlayout.h"
+#include "slips/report/slipprinting.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tolvane;
+
+namespace {
+PrintedSlip sampleSlip() {
+    PrintedSlip s;
+    s.grossTare = "Tare";
+    s.vchNo = "12";
+    s.grossWt = 15420;
+    s.tareWt = 6180.5;
+    s.bagsWt = 25;
+    s.netWt = 9214.5;
+    s.firstCharges = 150;
+    s.secondCharges = 75.5;
+    s.bags = 10;
+    s.wpb = 2.5;
+    s.vehicleNo = "PB10AX4521";
+    s.supplierName = "Gill Traders";
+    s.buyerName = "O'Brien & Sons";
+    s.itemName = "Wheat";
+    s.fromDate = QDate(2024, 3, 5);
+    s.toDate = QDate(2024, 3, 6);
+    s.fromTime = "09:15 AM";
+    s.toTime = "11:40 AM";
+    s.challanNo = "CH-77";
+    s.gatePassNo = "GP-3";
+    return s;
+}
+
+void setRoute(const QString& ot3, const QString& ot19, const QString& ot4) {
+    dbModule::ExecuteSQL("UPDATE Options SET OT3 = ?, OT19 = ?, OT4 = ?", {ot3, ot19, ot4});
+}
+
+QList<QWidget*> topLevelsNamed(const QString& name) {
+    QList<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) out << w;
+    return out;
+}
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", path, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+class tst_SlipPrinting : public QObject {
+    Q_OBJECT
+
+    QMdiArea* mdi_ = nullptr;
+
+private slots:
+    void init() {
+        mdi_ = new QMdiArea;
+        mdi_->resize(1000, 700);
+        mdi_->show();
+        SetMdiArea(mdi_);
+    }
+    void cleanup() {
+        delete mdi_;
+        for (QWidget* w : topLevelsNamed("CrystalReport1")) delete w;
+        qunsetenv("TOLVANE_PRINT_PDF");
+    }
+
+    void stagedRow() {
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        dbModule::OpenPrintingDatabase();
+        dbModule::ExecuteSQL("UPDATE Company SET Address2 = NULL");
+        StagePrinting(dbModule::Printing(), dbModule::Company(), sampleSlip());
+        PrintedSlip empty;
+        empty.vchNo = "13";
+        empty.fromDate = QDate(2024, 3, 5);
+        StagePrinting(dbModule::Printing(), dbModule::Company(), empty);
+        Recordset rs = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(rs.recordCount(), 1);  // two prints leave the second
+        QCOMPARE(rs.value("N1").toDouble(), 13.0);
+        for (const char* n : {"N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9", "N10"})
+            QCOMPARE(rs.value(n).toDouble(), 0.0);
+        for (const char* t : {"T2", "T3", "T4", "T5", "T10", "T11"}) {
+            QVERIFY(!isNull(rs.value(t)));
+            QCOMPARE(rs.value(t).toString(), QString());
+        }
+        QCOMPARE(rs.value("T6").toString(), QString("05-03-2024"));
+        QVERIFY(isNull(rs.value("C3")));
+        QCOMPARE(rs.value("C1").toString(), QString("Sunrise Weighbridge"));
+        for (const char* never : {"C10", "C11", "C12", "FromDate", "ToDate", "T12", "N11"})
+            QVERIFY(isNull(rs.value(never)));
+
+        StagePrinting(dbModule::Printing(), dbModule::Company(), sampleSlip());
+        rs = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(rs.value("N5").toDouble(), 150.0);
+        QCOMPARE(rs.value("N6").toDouble(), 75.5);
+        QCOMPARE(rs.value("N9").toDouble(), 225.5);
+        QCOMPARE(rs.value("T4").toString(), QString("O'Brien & Sons"));
+        QCOMPARE(rs.value("T1").toString(), QString("Tare"));
+
+        // A slip number that is no number fails the print and keeps the last row.
+        PrintedSlip bad = sampleSlip();
+        bad.vchNo = "12a";
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, StagePrinting(dbModule::Printing(), dbModule::Company(), bad));
+        rs = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(rs.recordCount(), 1);
+        QCOMPARE(rs.value("N1").toDouble(), 12.0);
+    }
+
+    void routes_data() {
+        QTest::addColumn<QString>("ot3");
+        QTest::addColumn<QString>("ot19");
+        QTest::addColumn<QString>("ot4");
+        QTest::addColumn<QString>("outcome");  // pdf, dialog, viewer1001, viewer615
+        QTest::newRow("file to printer") << "Y" << "Y" << "Y" << "pdf";
+        QTest::newRow("file in own preview") << "Y" << "Y" << "N" << "dialog";
+        QTest::newRow("file in viewer") << "Y" << "N" << "Y" << "viewer1001";
+        QTest::newRow("file in viewer, Null classic") << "Y" << "" << "N" << "viewer1001";
+        QTest::newRow("built-in to printer") << "N" << "Y" << "Y" << "pdf";
+        QTest::newRow("built-in in viewer") << "N" << "N" << "N" << "viewer615";
+        QTest::newRow("lower-case y is no") << "y" << "Y" << "y" << "viewer615";
+    }
+    void routes() {
+        QFETCH(QString, ot3);
+        QFETCH(QString, ot19);
+        QFETCH(QString, ot4);
+        QFETCH(QString, outcome);
+        test::TestHome home;
+        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"), home.file("WeightSlip.rpt")));
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute(ot3, ot19, ot4);
+        modVoucherModify::ReportId = 0;
+        try {
+            PrintSlipByRoute(sampleSlip());
+        } catch (const RuntimeError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        QCOMPARE(QFile::exists(pdf), outcome == "pdf");
+        QCOMPARE(topLevelsNamed("CrystalReport1").size(), outcome == "dialog" ? 1 : 0);
+        const auto subs = mdi_->subWindowList();
+        QCOMPARE(subs.size(), outcome.startsWith("viewer") ? 1 : 0);
+        if (outcome == "pdf") {
+            const QString text = pdfText(pdf);
+            for (const char* expected : {"Sunrise Weighbridge", "PB10AX4521", "15420", "6180.5", "9214.5", "Slip No. 12", "225.50"})
+                QVERIFY2(text.contains(expected), expected);
+            QCOMPARE(text.contains("own layout"), ot3 == "Y");
+        }
+        if (outcome.startsWith("viewer")) {
+            auto* viewer = qobject_cast<frmCRViewer*>(subs.first()->widget());
+            QVERIFY(viewer);
+            QVERIFY(viewer->hasReport());
+            QCOMPARE(modVoucherModify::ReportId, outcome == "viewer1001" ? 1001 : 615);
+            QCOMPARE(viewer->rows().size(), 1);
+            QCOMPARE(viewer->rows().first().text("T2"), QString("PB10AX4521"));
+            QVERIFY(subs.first()->isMaximized());
+            QVERIFY(subs.first()->windowFlags() & Qt::FramelessWindowHint);
+            QCOMPARE(QApplication::overrideCursor(), nullptr);
+        }
+    }
+
+    void userLayoutFaults_data() {
+        QTest::addColumn<QByteArray>("content");  // empty: no file
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << QByteArray() << "File not found";
+        QTest::newRow("not JSON") << QByteArray("{\"page\": ") << "WeightSlip.rpt: character";
+        QTest::newRow("no page") << QByteArray("{\"items\": []}") << "WeightSlip.rpt: page: \"page\" is missing";
+        QTest::newRow("unknown item") << QByteArray("{\"page\":{\"width\":100,\"height\":100},\"items\":[{\"type\":\"circle\"}]}")
+                                      << "WeightSlip.rpt: item 1: unknown type \"circle\"";
+        QTest::newRow("field without name") << QByteArray("{\"page\":{\"width\":100,\"height\":100},\"items\":[{\"type\":\"field\",\"x\":0,\"y\":0,\"w\":5,\"h\":5}]}")
+                                            << "WeightSlip.rpt: item 1: \"field\" is missing";
+        QTest::newRow("bad format") << QByteArray("{\"page\":{\"width\":100,\"height\":100},\"items\":[{\"type\":\"field\",\"field\":\"N1\",\"format\":\"money\",\"x\":0,\"y\":0,\"w\":5,\"h\":5}]}")
+                                    << "unknown format \"money\"";
+    }
+    void userLayoutFaults() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        test::TestHome home;
+        if (!content.isEmpty()) {
+            QFile f(home.file("WeightSlip.rpt"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        dbModule::OpenCompanyDatabase();
+        for (const char* classic : {"Y", "N"}) {
+            setRoute("Y", classic, "N");
+            try {
+                PrintSlipByRoute(sampleSlip());
+                QFAIL("printed with a faulty layout");
+            } catch (const RuntimeError& e) {
+                QVERIFY2(e.description().contains(says), qPrintable(e.description()));
+            }
+        }
+        QVERIFY(mdi_->subWindowList().isEmpty());
+        QVERIFY(topLevelsNamed("CrystalReport1").isEmpty());
+    }
+
+    void twoPreviewsAndEscape() {
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        setRoute("N", "N", "N");
+        PrintSlipByRoute(sampleSlip());
+        PrintedSlip second = sampleSlip();
+        second.vehicleNo = "HR55Z1";
+        PrintSlipByRoute(second);
+        QCOMPARE(mdi_->subWindowList().size(), 2);
+        auto* front = qobject_cast<frmCRViewer*>(mdi_->activeSubWindow()->widget());
+        QCOMPARE(front->rows().first().text("T2"), QString("HR55Z1"));
+        QTRY_COMPARE(front->finalCalls(), 1);
+        QTest::qWait(450);
+        QCOMPARE(front->finalCalls(), 1);  // once per window
+        QTest::keyClick(front->CRViewer1, Qt::Key_Escape);
+        QTRY_COMPARE(mdi_->subWindowList().size(), 1);
+        auto* other = qobject_cast<frmCRViewer*>(mdi_->subWindowList().first()->widget());
+        QCOMPARE(other->rows().first().text("T2"), QString("PB10AX4521"));
+        QVERIFY(other->cmdClose->isVisible());
+    }
+};
+
+QTEST_MAIN(tst_SlipPrinting)
+#include "tst_slipprinting.moc"
