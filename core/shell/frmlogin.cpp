@@ -1,5 +1,6 @@
 #include "core/shell/frmlogin.h"
 
+#include "core/clock.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/listhelpers.h"
@@ -7,8 +8,10 @@
 #include "core/passwordhash.h"
 #include "core/prompts.h"
 #include "core/settings.h"
+#include "core/shell/autobackup.h"
 #include "core/shell/mdimain.h"
 #include "core/shell/windows.h"
+#include "datacare/clshuffman.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -29,7 +32,6 @@ namespace tolvane {
 
 namespace {
 QPointer<frmLogin> theLogin;
-std::function<void(frmLogin*)> autoBackup;
 
 QPixmap banner(int w, int h) {
     QPixmap pm(w, h);
@@ -52,8 +54,6 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
     return b;
 }
 }  // namespace
-
-void frmLogin::setAutoBackup(std::function<void(frmLogin*)> backup) { autoBackup = std::move(backup); }
 
 frmLogin* frmLogin::instance() { return theLogin; }
 
@@ -182,9 +182,13 @@ void frmLogin::Form_Load(QWidget* splash) {
         const QRect s = splash->frameGeometry();
         move(s.left() + (s.width() - frameGeometry().width()) / 2, s.top() - windowTopToBanner);
     }
-    if (autoBackup) autoBackup(this);
+    Huffman = new clsHuffman(this);
+    connect(Huffman, &clsHuffman::Progress, this, [this](int& procent) { Huffman_Progress(procent); });
+    TakeAutoBackup();
     FillUserList();
 }
+
+void frmLogin::TakeAutoBackup() { tolvane::TakeAutoBackup(*Huffman, clock().now().date()); }
 
 void frmLogin::FillUserList() {
     dbModule::OpenCompanyDatabase();
@@ -281,6 +285,7 @@ void frmLogin::cmdLogin_Click() {
 }
 
 void frmLogin::Huffman_Progress(int procent) {
+    // Shown while the window is still loading: paint the progress at once.
     setWindowTitle(QStringLiteral("Taking Auto Backup"));
     ProgressBar1->setVisible(true);
     ProgressBar1->setValue(procent);

@@ -2,9 +2,9 @@
 
 #include <QSize>
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
+class clsHuffman;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -22,8 +22,6 @@ public:
     // the error is shown and the program ends in order.
     static frmLogin* ShowLogin(QWidget* splash = nullptr);
     static frmLogin* instance();
-    // The daily backup the load takes; the start-up wires the real one.
-    static void setAutoBackup(std::function<void(frmLogin*)> backup);
 
     ~frmLogin() override;
 
@@ -41,6 +39,7 @@ public:
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdLogin = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    clsHuffman* Huffman = nullptr;
 
     void cmdNext_Click();
     void cmdBack_Click();
@@ -56,6 +55,7 @@ private:
     frmLogin();
     void Form_Load(QWidget* splash);
     void FillUserList();
+    void TakeAutoBackup();
     void ShowPasswordPanel();
     void ShowUserList();
 };

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The backup coder: turns bytes into the backup stream ("HE3" + CR + a static Huffman code
+// built from the input's own byte counts, or "HE0" + CR + the bytes unchanged) and back.
+// It keeps nothing between calls, so a Progress handler may start another call on the same
+// instance.
+class clsHuffman : public QObject {
+    Q_OBJECT
+
+public:
+    // The number every error of the coder itself carries (&H80040000).
+    static constexpr long ErrorNumber = -2147221504L;
+    // The largest input a stream can describe: its length field is a signed 32-bit number.
+    static constexpr qint64 MaxInputLength = 2147483647;
+
+    explicit clsHuffman(QObject* parent = nullptr);
+
+    // Reads SourceFile whole and writes its stream as DestFile, replacing it. Never throws:
+    // every failure is reported in a message box and the call returns normally. True when
+    // DestFile was written whole.
+    bool EncodeFile(const QString& SourceFile, const QString& DestFile);
+    // Decodes the stream file SourceFile into DestFile, copies DestFile over the company
+    // database of the data folder and deletes DestFile. Errors go to the caller; an error
+    // before the copy leaves the company database untouched.
+    void DecodeFile(const QString& SourceFile, const QString& DestFile);
+    // Decodes the stream file SourceFile into DestFile (replacing it) and touches nothing
+    // else, so that a restore can check the result before it replaces anything.
+    void DecodeFileTo(const QString& SourceFile, const QString& DestFile);
+
+    // Replaces ByteArray by the stream of its first ByteLen bytes.
+    void EncodeByte(QByteArray& ByteArray, qint64 ByteLen);
+    // Replaces ByteArray by the bytes coded in the stream held in its first ByteLen bytes.
+    // On an error ByteArray keeps the stream.
+    void DecodeByte(QByteArray& ByteArray, qint64 ByteLen);
+
+    // The same on text: each character is one byte (Latin-1; others become '?').
+    QString EncodeString(const QString& Text);
+    QString DecodeString(const QString& Text);
+
+signals:
+    // The percentage done, raised only when its whole value changes. The value is a copy:
+    // a handler that changes it changes nothing in the coder.
+    void Progress(int& Procent);
+
+private:
+    QByteArray decodeFileData(const QString& SourceFile, const QString& DestFile);
+};

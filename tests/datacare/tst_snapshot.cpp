@@ -1,0 +1,127 @@
+#include "core/database.h"
+#include "core/runtimeerror.h"
+#include "core/settings.h"
+#include "datacare/clshuffman.h"
+#include "datacare/snapshot.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// Every table's rows and the whole schema, as text.
+QStringList contents(Database& db) {
+    QStringList out;
+    db.forEach(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"), {},
+               [&](const Row& r) {
+                   out << r.text(QStringLiteral("type")) + QLatin1Char(' ') +
+                              r.text(QStringLiteral("name")) + QLatin1Char(' ') +
+                              r.text(QStringLiteral("sql"));
+                   return true;
+               });
+    for (const QString& table : db.tableNames())
+        db.forEach(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), {},
+                   [&](const Row& r) {
+                       QString line = table;
+                       for (int i = 0; i < r.size(); ++i)
+                           line += QLatin1Char('|') + r.at(i).toString();
+                       out << line;
+                       return true;
+                   });
+    return out;
+}
+
+}  // namespace
+
+class tst_Snapshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void snapshotOpensWithTheKeyAndHoldsTheRows() {
+        TestHome home;
+        auto db = Database::open(home.file(QStringLiteral("Bookwell12.mdb")), DatabasePassword());
+        for (int id = 1; id <= 300; ++id)
+            db->addRow(QStringLiteral("Voucher"),
+                       {{QStringLiteral("VoucherID"), id},
+                        {QStringLiteral("TransactionType"), QStringLiteral("Weight Slip")},
+                        {QStringLiteral("VehicleNo"), QStringLiteral("MH12 AB %1").arg(id)},
+                        {QStringLiteral("NetWt"), id * 10.5}});
+        db->executeScript(QStringLiteral("PRAGMA user_version = 7;"));
+        // A quote in the folder name must not break the statement.
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("it's here")));
+        const QString path = home.file(QStringLiteral("it's here/snap.db"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+        old.close();
+
+        WriteEncryptedSnapshot(*db, path);
+
+        QVERIFY(!db->inTransaction());
+        QCOMPARE(QDir(home.file(QStringLiteral("it's here"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("snap.db")});
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+        const QByteArray bytes = readAll(path);
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+        QVERIFY(!bytes.contains("MH12 AB"));
+        auto copy = Database::open(path, DatabasePassword());
+        QCOMPARE(contents(*copy), contents(*db));
+        QCOMPARE(copy->scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+        QCOMPARE(copy->scalar(QStringLiteral("SELECT count(*) FROM Voucher")).toInt(), 300);
+        copy.reset();
+        QCOMPARE(raised([&] { Database::open(path, QStringLiteral("wrong key")); }),
+                 err::BadPassword);
+
+        // The snapshot goes through the backup coder unchanged.
+        ScriptedPrompter prompts;
+        clsHuffman h;
+        h.EncodeFile(path, home.file(QStringLiteral("snap.bk")));
+        h.DecodeFileTo(home.file(QStringLiteral("snap.bk")), home.file(QStringLiteral("back.db")));
+        QCOMPARE(prompts.asked().size(), 0);
+        QVERIFY(readAll(home.file(QStringLiteral("back.db"))) == bytes);
+    }
+
+    void refusedInsideATransaction() {
+        TestHome home;
+        auto db = Database::open(home.file(QStringLiteral("Bookwell12.mdb")), DatabasePassword());
+        const QString path = home.file(QStringLiteral("snap.db"));
+        const QStringList before = QDir(home.path()).entryList(QDir::Files);
+        {
+            Transaction t(*db);
+            QVERIFY(raised([&] { WriteEncryptedSnapshot(*db, path); }) != 0);
+            QVERIFY(db->inTransaction());
+        }
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files), before);
+        // A folder that does not exist: an error, and the connection is left as it was.
+        QVERIFY(raised([&] {
+                    WriteEncryptedSnapshot(*db, home.file(QStringLiteral("no/snap.db")));
+                }) != 0);
+        QCOMPARE(db->query(QStringLiteral("PRAGMA database_list")).recordCount(), 1);
+    }
+
+private:
+    static long raised(const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const RuntimeError& e) {
+            return e.number() ? e.number() : -1;
+        }
+        return 0;
+    }
+};
+
+QTEST_MAIN(tst_Snapshot)
+#include "tst_snapshot.moc"

@@ -1,0 +1,129 @@
+#include "core/clock.h"
+#include "core/database.h"
+#include "core/settings.h"
+#include "core/shell/autobackup.h"
+#include "core/shell/frmlogin.h"
+#include "core/shell/mdimain.h"
+#include "datacare/clshuffman.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tolvane;
+
+namespace {
+const QDate kDay(2026, 12, 12);
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+void addSlip(int id) {
+    auto db = Database::open(ProgramPath(kCompanyDbFile), DatabasePassword());
+    db->addRow("Voucher", {{"VoucherID", id}, {"TransactionType", "Weight Slip"}, {"VehicleNo", "KA01"}});
+}
+}  // namespace
+
+class tst_AutoBackup : public QObject {
+    Q_OBJECT
+private slots:
+    void dailyRotation() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        addSlip(1);
+        clsHuffman coder;
+        QList<int> progress;
+        connect(&coder, &clsHuffman::Progress, this, [&](int& p) { progress << p; });
+
+        TakeAutoBackup(coder, kDay);
+        const QString file = AutoBackupFile(kDay);
+        QCOMPARE(QFileInfo(file).fileName(), QString("Bkp_12-12.bk"));
+        QCOMPARE(QFileInfo(file).dir().dirName(), QLocale::system().toString(kDay, "ddd"));
+        QCOMPARE(filesIn(AutoBackupFolder(kDay)), QStringList{"Bkp_12-12.bk"});
+        QCOMPARE(progress.last(), 100);
+        QVERIFY(prompts.asked().isEmpty());
+        QCOMPARE(QFileInfo(AutoBackupFolder(kDay)).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QCOMPARE(QFileInfo(file).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+
+        // The file decodes to the database as it was, keyed as it was.
+        coder.DecodeFileTo(file, home.file("restored.mdb"));
+        auto restored = Database::open(home.file("restored.mdb"), DatabasePassword());
+        QCOMPARE(restored->scalar("SELECT VehicleNo FROM Voucher WHERE VoucherID = 1").toString(), QString("KA01"));
+
+        // The same day again touches nothing and shows no progress.
+        const QDateTime written = QFileInfo(file).lastModified();
+        progress.clear();
+        addSlip(2);
+        TakeAutoBackup(coder, kDay);
+        QVERIFY(progress.isEmpty());
+        QCOMPARE(QFileInfo(file).lastModified(), written);
+
+        // Another weekday has its own folder.
+        TakeAutoBackup(coder, kDay.addDays(1));
+        QVERIFY(QFileInfo::exists(AutoBackupFile(kDay.addDays(1))));
+
+        // A week later the weekday's folder holds only the new day's file; the other stays.
+        const QDate week = kDay.addDays(7);
+        TakeAutoBackup(coder, week);
+        QCOMPARE(filesIn(AutoBackupFolder(week)), QStringList{"Bkp_19-12.bk"});
+        QVERIFY(QFileInfo::exists(AutoBackupFile(kDay.addDays(1))));
+        QCOMPARE(QDir(home.file("Backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void failuresKeepTheOlderBackup() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        clsHuffman coder;
+        TakeAutoBackup(coder, kDay);
+        const QString older = AutoBackupFile(kDay);
+        const QDate week = kDay.addDays(7);
+
+        // The coder cannot write its file: it says so, and the older backup stays.
+        QDir().mkpath(AutoBackupFile(week) + ".part/blocked");
+        TakeAutoBackup(coder, week);
+        QCOMPARE(prompts.asked().size(), 1);
+        QVERIFY(QFileInfo::exists(older));
+        QVERIFY(!QFileInfo::exists(AutoBackupFile(week)));
+        QDir(AutoBackupFile(week) + ".part").removeRecursively();
+
+        // No database to copy: the short box, and the older backup stays.
+        QFile::rename(home.file("Bookwell12.mdb"), home.file("away.mdb"));
+        TakeAutoBackup(coder, week);
+        QCOMPARE(prompts.asked().size(), 2);
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
+        QVERIFY(!prompts.lastMessage().text.contains("Program vendor"));
+        QVERIFY(QFileInfo::exists(older));
+        QFile::rename(home.file("away.mdb"), home.file("Bookwell12.mdb"));
+
+        // A read-only older file is not removed: the short box, and the new backup is kept.
+        QFile::setPermissions(older, QFile::ReadOwner);
+        TakeAutoBackup(coder, week);
+        QCOMPARE(prompts.asked().size(), 3);
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 75\r"));
+        QVERIFY(QFileInfo::exists(older));
+        QVERIFY(QFileInfo::exists(AutoBackupFile(week)));
+    }
+
+    void loginTakesTheBackup() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        FixedClock clock(QDateTime(kDay, QTime(8, 0)));
+        setClock(&clock);
+        MdiMain::setExitHandler([] {});
+        frmLogin* login = frmLogin::ShowLogin();
+        setClock(nullptr);
+        QVERIFY(login);
+        QVERIFY(QFileInfo::exists(AutoBackupFile(kDay)));
+        QCOMPARE(login->windowTitle(), QString("Please Log-in"));
+        QVERIFY(!login->ProgressBar1->isVisible());
+        QVERIFY(prompts.asked().isEmpty());
+        delete login;
+    }
+};
+
+QTEST_MAIN(tst_AutoBackup)
+#include "tst_autobackup.moc"
