@@ -160,9 +160,12 @@ private slots:
         QFile::remove(home.file("Bookwell12.mdb"));
         QVERIFY(!frmLogin::ShowLogin());
         QCOMPARE(exits_, 1);
-        QCOMPARE(prompts.asked().size(), 2);  // the open's box, then why the start-up ends
-        QVERIFY(prompts.messageTexts().first().startsWith("Error No. : 3024\r"));
-        QVERIFY(prompts.messageTexts().last().startsWith("Error No. : 91\r"));
+        // The backup's short box, the open's box, then why the start-up ends.
+        const QStringList texts = prompts.messageTexts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY(texts[0].startsWith("Error No. : 3024\r") && !texts[0].contains("vendor"));
+        QVERIFY(texts[1].startsWith("Error No. : 3024\r") && texts[1].contains("vendor"));
+        QVERIFY(texts[2].startsWith("Error No. : 91\r"));
     }
 
     void progressCaption() {
