@@ -1,12 +1,14 @@
 #include "core/database.h"
 #include "core/prompts.h"
 #include "core/shell/frmsplash.h"
+#include "core/shell/windows.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setWindowIcon(tolvane::ThemeIcon(QStringLiteral("speedometer")));
     // Closing the main window is the end of the program; the splash closing is not.
     QApplication::setQuitOnLastWindowClosed(true);
     const QString engine = tolvane::Database::checkEngine();

@@ -3,6 +3,7 @@
 #include "core/shell/frmlogin.h"
 #include "core/shell/frmsplash.h"
 #include "core/shell/mdimain.h"
+#include "core/shell/windows.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/slipprinting.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
+    QApplication::setWindowIcon(ThemeIcon(QStringLiteral("speedometer")));
     QDir().mkpath(outDir);
     PrintingPrompter prompts;
     setPrompter(&prompts);
@@ -121,6 +123,14 @@ int main(int argc, char** argv) {
     MdiMain* main = MdiMain::instance();
     main->resize(1280, 800);
     save(main, QStringLiteral("04-main"));
+    main->ACPRibbon2_ButtonClick(QStringLiteral("1"), QStringLiteral("Auto"));
+    save(main, QStringLiteral("05-main-auto-slip"));
+    for (const char* name : {"frmMilkPurchase", "frmManual"}) {
+        QWidget* w = FormFactories().value(QString::fromLatin1(name))();
+        w->show();
+        save(w, QStringLiteral("06-") + QString::fromLatin1(name));
+        w->close();
+    }
     saveSlip(QStringLiteral("10-slip"));
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "core/shell/windows.h"
 
+#include "slips/frmmanual.h"
+#include "slips/frmmilkpurchase.h"
+
 #include <QApplication>
 #include <QStyle>
 
@@ -7,6 +10,8 @@ namespace tolvane {
 
 QHash<QString, std::function<QWidget*()>> FormFactories() {
     QHash<QString, std::function<QWidget*()>> f;
+    f.insert(QStringLiteral("frmMilkPurchase"), [] { return new frmMilkPurchase; });
+    f.insert(QStringLiteral("frmManual"), [] { return new frmManual; });
     return f;
 }
 

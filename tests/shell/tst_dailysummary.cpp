@@ -254,6 +254,7 @@ private slots:
 
     void refusedAddressIsNotRequested() {
         test::TestHome home;
+        dbModule::OpenCompanyDatabase();
         MdiMain* main = MdiMain::instance();
         QString got;
         main->DoWebRequest(QUrl("ftp://127.0.0.1/x"), [&](const QString& r) { got = r; });

@@ -1,0 +1,760 @@
+#include "slips/slipform.h"
+
+#include "core/clock.h"
+#include "core/dbmodule.h"
+#include "core/errorbox.h"
+#include "core/forms.h"
+#include "core/keyfilters.h"
+#include "core/listhelpers.h"
+#include "core/modcombo.h"
+#include "core/modvouchermodify.h"
+#include "core/numbers.h"
+#include "core/prompts.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace tolvane;
+
+namespace {
+
+// Colours as the main window sets them; a window opened before it (or on its own) uses the
+// same values rather than failing on every focus change.
+constexpr qint64 kDefaultNormalBackColor = 15987693;
+
+QColor focusBackColor() {
+    const QColor c = modVoucherModify::FocusBackColor;
+    return c.isValid() ? c : QColor(Qt::white);
+}
+
+QColor normalBackColor() {
+    const QString text = modVoucherModify::NormalBackColor;
+    if (text.isEmpty()) return modVoucherModify::ColorFromNumber(kDefaultNormalBackColor);
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    if (!ok) throw RuntimeError(13, QStringLiteral("Type mismatch"));
+    return modVoucherModify::ColorFromNumber(n);
+}
+
+void setBackColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    if (p.color(QPalette::Base) == c) return;
+    p.setColor(QPalette::Base, c);
+    w->setPalette(p);
+}
+
+[[noreturn]] void invalidUseOfNull() {
+    throw RuntimeError(94, QStringLiteral("Invalid use of Null"));
+}
+
+// A stored value as a box shows it: numbers in plain decimal digits, texts as they are.
+QString storedText(const QVariant& v) {
+    if (isNull(v)) invalidUseOfNull();
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: return NumberForm(v.toDouble());
+    default: return v.toString();
+    }
+}
+
+QString storedTextOrEmpty(const QVariant& v) { return isNull(v) ? QString() : v.toString(); }
+
+QDate storedDate(const QVariant& v) {
+    if (isNull(v)) invalidUseOfNull();
+    const QDateTime dt = storedToDateTime(v);
+    if (!dt.isValid()) throw RuntimeError(13, QStringLiteral("Type mismatch"));
+    return dt.date();
+}
+
+// A date picker that Tab and Enter leave at once, instead of stepping through day, month and
+// year first.
+class DatePicker : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+int keyCodeOf(const QKeyEvent* e) {
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
+}
+
+QLabel* fieldLabel(const QString& caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QFormLayout* formIn(QGroupBox* box) {
+    auto* f = new QFormLayout(box);
+    f->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    f->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    f->setHorizontalSpacing(10);
+    f->setVerticalSpacing(6);
+    return f;
+}
+
+}  // namespace
+
+SlipForm::SlipForm(SlipKind kind, QWidget* parent) : QWidget(parent), kind_(std::move(kind)) {
+    setWindowTitle(kind_.caption);
+    buildLayout();
+    EnterAsTab::install(this);
+}
+
+SlipForm::~SlipForm() = default;
+
+QLineEdit* SlipForm::makeTextBox(const char* name) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    textBoxes_ << box;
+    return box;
+}
+
+QComboBox* SlipForm::makeNameCombo(const char* name) {
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QString::fromLatin1(name));
+    modCombo::AttachAutoComplete(combo);
+    combo->setMinimumWidth(240);
+    combo->setMaxVisibleItems(15);
+    comboBoxes_ << combo;
+    colouredOnFocus_ << combo;
+    combo->installEventFilter(this);
+    return combo;
+}
+
+QPushButton* SlipForm::makeButton(const char* name, const QString& caption, const char* icon) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+    if (!themed.isNull()) b->setIcon(themed);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void SlipForm::buildLayout() {
+    // Hidden identifier of the slip on show; never part of the layout.
+    txtVoucherID = makeTextBox("txtVoucherID");
+    txtVoucherID->setReadOnly(true);
+    txtVoucherID->hide();
+
+    fraParty = new QWidget(this);
+    fraParty->setObjectName(QStringLiteral("fraParty"));
+
+    lblHeader = new QLabel(kind_.heading, this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = lblHeader->font();
+        f.setPointSizeF(f.pointSizeF() * 1.7);
+        f.setBold(true);
+        lblHeader->setFont(f);
+        lblHeader->setStyleSheet(QStringLiteral(
+            "QLabel#lblHeader { background: #2f5d7c; color: white; padding: 6px; "
+            "border-radius: 3px; }"));
+    }
+
+    cboGrossTare = new QComboBox(this);
+    cboGrossTare->setObjectName(QStringLiteral("cboGrossTare"));
+    cboGrossTare->addItems({QStringLiteral("Gross"), QStringLiteral("Tare")});
+    cboGrossTare->installEventFilter(this);
+    comboBoxes_ << cboGrossTare;
+
+    // Creation order is the order clearing empties the boxes. The two results go before the
+    // inputs, so emptying a filled slip recomputes them and leaves both showing 0.
+    txtVchNo = makeTextBox("txtVchNo");
+    txtNetWt = makeTextBox("txtNetWt");
+    txtBagsWt = makeTextBox("txtBagsWt");
+    txtGrossWt = makeTextBox("txtGrossWt");
+    txtTareWt = makeTextBox("txtTareWt");
+    txtBags = makeTextBox("txtBags");
+    txtWPB = makeTextBox("txtWPB");
+    txtFirstCharges = makeTextBox("txtFirstCharges");
+    txtSecondCharges = makeTextBox("txtSecondCharges");
+    txtChallanNo = makeTextBox("txtChallanNo");
+    txtGatePassNo = makeTextBox("txtGatePassNo");
+
+    for (QLineEdit* b : {txtVchNo, txtGrossWt, txtTareWt, txtBagsWt, txtNetWt, txtBags, txtWPB,
+                         txtFirstCharges, txtSecondCharges, txtChallanNo, txtGatePassNo}) {
+        colouredOnFocus_ << b;
+        selectedOnFocus_ << b;
+        b->installEventFilter(this);
+    }
+    for (QLineEdit* b : {txtGrossWt, txtTareWt, txtNetWt, txtBagsWt, txtBags, txtWPB, txtVchNo,
+                         txtFirstCharges, txtSecondCharges})
+        KeyPressFilter::attach(b, dbModule::NumericKeyPress);
+    KeyPressFilter::attach(txtChallanNo, dbModule::SafeTextKeyPress);
+    KeyPressFilter::attach(txtGatePassNo, dbModule::SafeTextKeyPress);
+
+    connect(txtBags, &QLineEdit::textChanged, this, &SlipForm::txtBags_Change);
+    connect(txtBagsWt, &QLineEdit::textChanged, this, &SlipForm::txtBagsWt_Change);
+    connect(txtGrossWt, &QLineEdit::textChanged, this, &SlipForm::txtGrossWt_Change);
+    connect(txtTareWt, &QLineEdit::textChanged, this, &SlipForm::txtTareWt_Change);
+    connect(txtWPB, &QLineEdit::textChanged, this, &SlipForm::txtWPB_Change);
+
+    // Weights are what the operator reads from across the room: large, right-aligned.
+    {
+        QFont big = txtGrossWt->font();
+        big.setPointSizeF(big.pointSizeF() * 1.6);
+        big.setBold(true);
+        for (QLineEdit* b : {txtGrossWt, txtTareWt, txtBagsWt, txtNetWt}) {
+            b->setFont(big);
+            b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            b->setMinimumWidth(170);
+        }
+        for (QLineEdit* b : {txtVchNo, txtBags, txtWPB, txtFirstCharges, txtSecondCharges})
+            b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    cboVehicleNo = makeNameCombo("cboVehicleNo");
+    cboSupplierName = makeNameCombo("cboSupplierName");
+    cboBuyerName = makeNameCombo("cboBuyerName");
+    cboItemName = makeNameCombo("cboItemName");
+
+    auto makeDate = [this](const char* name) {
+        auto* d = new DatePicker(this);
+        d->setObjectName(QString::fromLatin1(name));
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd-MM-yyyy"));
+        return d;
+    };
+    dtpFromDate = makeDate("dtpFromDate");
+    dtpToDate = makeDate("dtpToDate");
+
+    cmdSave = makeButton("cmdSave", QStringLiteral("&Save"), "document-save");
+    cmdPrint = makeButton("cmdPrint", QStringLiteral("&Print"), "document-print");
+    cmdDelete = makeButton("cmdDelete", QStringLiteral("&Delete"), "edit-delete");
+    cmdFirst = makeButton("cmdFirst", QStringLiteral("|<<"), "");
+    cmdPrev = makeButton("cmdPrev", QStringLiteral("<<"), "");
+    cmdNext = makeButton("cmdNext", QStringLiteral(">>"), "");
+    cmdLast = makeButton("cmdLast", QStringLiteral(">>|"), "");
+    cmdClose = makeButton("cmdClose", QString(), "window-close");
+    if (cmdClose->icon().isNull())
+        cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    cmdClose->setToolTip(QStringLiteral("Close"));
+    cmdClose->setIconSize(QSize(22, 22));
+    for (QPushButton* b : {cmdFirst, cmdPrev, cmdNext, cmdLast}) b->setFixedWidth(48);
+    cmdSave->installEventFilter(this);
+    connect(cmdSave, &QPushButton::clicked, this, &SlipForm::cmdSave_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &SlipForm::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &SlipForm::cmdPrint_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &SlipForm::cmdClose_Click);
+
+    // Pending-slip search, shown on demand beside the slip.
+    fraSearch = new QGroupBox(QStringLiteral("Pending Slips"), this);
+    fraSearch->setObjectName(QStringLiteral("fraSearch"));
+    txtSearch = makeTextBox("txtSearch");
+    txtSearch1 = makeTextBox("txtSearch1");
+    lv1 = new QTreeWidget(fraSearch);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setRootIsDecorated(false);
+    lv1->setUniformRowHeights(true);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setHeaderLabels({QStringLiteral("Entry"), QStringLiteral("Vehicle No."),
+                          QStringLiteral("Supplier"), QStringLiteral("Gross "),
+                          QStringLiteral("Tare"), QStringLiteral("Date"), QStringLiteral("ID")});
+    {
+        // Widths of the design, in pixels at 15 twips each; the identifier column stays unseen.
+        const int widths[] = {100, 133, 133, 67, 67, 100};
+        for (int i = 0; i < 6; ++i) lv1->setColumnWidth(i, widths[i]);
+        lv1->setColumnHidden(6, true);
+        for (int i : {2, 3, 4, 5}) lv1->headerItem()->setTextAlignment(i, Qt::AlignCenter);
+    }
+    {
+        auto* g = new QGridLayout(fraSearch);
+        g->addWidget(fieldLabel(QStringLiteral("Slip No."), fraSearch), 0, 0);
+        g->addWidget(txtSearch, 0, 1);
+        g->addWidget(fieldLabel(QStringLiteral("Vehicle No."), fraSearch), 0, 2);
+        g->addWidget(txtSearch1, 0, 3);
+        g->addWidget(lv1, 1, 0, 1, 4);
+        fraSearch->setMinimumWidth(560);
+    }
+
+    // The slip area.
+    auto* fraSlip = new QGroupBox(QStringLiteral("Slip"), fraParty);
+    {
+        QFormLayout* f = formIn(fraSlip);
+        f->addRow(QStringLiteral("Gross / Tare"), cboGrossTare);
+        f->addRow(QStringLiteral("Slip No."), txtVchNo);
+    }
+    auto* fraWeights = new QGroupBox(QStringLiteral("Weights"), fraParty);
+    {
+        QFormLayout* f = formIn(fraWeights);
+        f->addRow(QStringLiteral("Gross Wt."), txtGrossWt);
+        f->addRow(QStringLiteral("Tare Wt."), txtTareWt);
+        f->addRow(QStringLiteral("Bags Wt."), txtBagsWt);
+        f->addRow(QStringLiteral("Net Wt."), txtNetWt);
+    }
+    auto* fraDetails = new QGroupBox(QStringLiteral("Vehicle and Parties"), fraParty);
+    {
+        QFormLayout* f = formIn(fraDetails);
+        f->addRow(QStringLiteral("Vehicle No."), cboVehicleNo);
+        f->addRow(QStringLiteral("Supplier Name"), cboSupplierName);
+        f->addRow(QStringLiteral("Item Name"), cboItemName);
+        f->addRow(QStringLiteral("Buyer Name"), cboBuyerName);
+    }
+    auto* fraBags = new QGroupBox(QStringLiteral("Bags and Documents"), fraParty);
+    {
+        QFormLayout* f = formIn(fraBags);
+        auto* bagsRow = new QHBoxLayout;
+        bagsRow->addWidget(txtBags, 1);
+        bagsRow->addSpacing(12);
+        bagsRow->addWidget(new QLabel(QStringLiteral("Wt. Per Bag"), fraBags));
+        bagsRow->addWidget(txtWPB, 1);
+        f->addRow(QStringLiteral("No. of Bags"), bagsRow);
+        f->addRow(QStringLiteral("Challan No. / Dt."), txtChallanNo);
+        f->addRow(QStringLiteral("Gate Pass No. / Dt."), txtGatePassNo);
+    }
+    auto* fraFirst = new QGroupBox(QStringLiteral("First Weighing"), fraParty);
+    auto* fraSecond = new QGroupBox(QStringLiteral("Second Weighing"), fraParty);
+    fromTimeSlot_ = new QWidget(fraFirst);
+    toTimeSlot_ = new QWidget(fraSecond);
+    for (QWidget* slot : {fromTimeSlot_, toTimeSlot_}) {
+        auto* l = new QHBoxLayout(slot);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    {
+        QFormLayout* f = formIn(fraFirst);
+        f->addRow(QStringLiteral("First Date"), dtpFromDate);
+        f->addRow(QStringLiteral("Time"), fromTimeSlot_);
+        f->addRow(QStringLiteral("First Charges"), txtFirstCharges);
+    }
+    lblTo1 = new QLabel(QStringLiteral("Second Date"), fraSecond);
+    lblTo1->setObjectName(QStringLiteral("lblTo1"));
+    lblTo2 = new QLabel(QStringLiteral("Time"), fraSecond);
+    lblTo2->setObjectName(QStringLiteral("lblTo2"));
+    lblTo3 = new QLabel(QStringLiteral("Second Charges"), fraSecond);
+    lblTo3->setObjectName(QStringLiteral("lblTo3"));
+    {
+        QFormLayout* f = formIn(fraSecond);
+        f->addRow(lblTo1, dtpToDate);
+        f->addRow(lblTo2, toTimeSlot_);
+        f->addRow(lblTo3, txtSecondCharges);
+    }
+
+    auto* commands = new QHBoxLayout;
+    commands->addStretch(1);
+    for (QPushButton* b : {cmdSave, cmdPrint, cmdDelete}) {
+        b->setMinimumWidth(96);
+        commands->addWidget(b);
+    }
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(fraSlip);
+    left->addWidget(fraWeights, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(fraDetails);
+    right->addWidget(fraBags, 1);
+
+    auto* grid = new QGridLayout(fraParty);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(8);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->addWidget(fraFirst, 1, 0);
+    grid->addWidget(fraSecond, 1, 1);
+    grid->addLayout(commands, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setRowStretch(0, 1);
+
+    // Navigation and Close lie outside the slip area so the window stays usable, and closable,
+    // after a delete has locked the slip area.
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* b : {cmdFirst, cmdPrev, cmdNext, cmdLast}) bottom->addWidget(b);
+    bottom->addStretch(1);
+    bottom->addWidget(cmdClose);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(fraParty, 1);
+    body->addWidget(fraSearch);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 10, 10, 10);
+    outer->setSpacing(8);
+    outer->addWidget(lblHeader);
+    outer->addLayout(body, 1);
+    outer->addLayout(bottom);
+}
+
+void SlipForm::PlaceTimeControls(QWidget* fromTime, QWidget* toTime) {
+    fromTimeSlot_->layout()->addWidget(fromTime);
+    toTimeSlot_->layout()->addWidget(toTime);
+    // Reading order; boxes that take no focus (the automatic window's weights and time labels)
+    // drop out by themselves.
+    const QList<QWidget*> chain = {
+        cboGrossTare, txtVchNo, txtGrossWt, txtTareWt, txtBagsWt, txtNetWt,
+        cboVehicleNo, cboSupplierName, cboItemName, cboBuyerName, txtBags, txtWPB,
+        txtChallanNo, txtGatePassNo, dtpFromDate, fromTime, txtFirstCharges,
+        dtpToDate, toTime, txtSecondCharges, cmdSave, cmdPrint, cmdDelete,
+        cmdFirst, cmdPrev, cmdNext, cmdLast, cmdClose, txtSearch, txtSearch1, lv1};
+    QWidget* prev = nullptr;
+    for (QWidget* w : chain) {
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        if (prev) setTabOrder(prev, w);
+        prev = w;
+    }
+}
+
+void SlipForm::RegisterTimeBox(QLineEdit* box) {
+    textBoxes_ << box;
+    selectedOnFocus_ << box;
+    box->installEventFilter(this);
+}
+
+// ---- Load, focus and keys ----
+
+void SlipForm::Form_Load() {
+    Trapped(ErrorBoxForm::Second, [this] {
+        AltLVBackground(lv1, false);
+        // The rights lookup reads the company database, so it is opened first.
+        dbModule::OpenCompanyDatabase();
+        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("Add"))) cmdSave->hide();
+        dbModule::SlipFormLoadHook();
+        modVoucherModify::CallingFormId = 11;
+        ResetBackColors();
+        cboGrossTare->setCurrentIndex(0);
+        UnlockEntry();
+        const QDate today = tolvane::clock().now().date();
+        dtpFromDate->setDate(today);
+        dtpToDate->setDate(today);
+        cmdPrint->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        ClearSlipForm();
+        LoadPortStep();
+    });
+}
+
+void SlipForm::closeEvent(QCloseEvent* event) {
+    // However the window goes (Close, the title bar, an MDI close), the polling ends with it.
+    ClosePortStep();
+    dbModule::SlipFormUnloadHook();
+    QWidget::closeEvent(event);
+}
+
+bool SlipForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == cmdSave)
+            cmdSave_GotFocus();
+        else if (auto* w = qobject_cast<QWidget*>(watched))
+            EntryBox_GotFocus(w);
+    } else if (event->type() == QEvent::KeyPress) {
+        const int code = keyCodeOf(static_cast<QKeyEvent*>(event));
+        if (watched == cboGrossTare)
+            cboGrossTare_KeyDown(code);
+        else if (watched == cboVehicleNo)
+            cboVehicleNo_KeyDown(code);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SlipForm::EntryBox_GotFocus(QWidget* box) {
+    if (colouredOnFocus_.contains(box)) {
+        ResetBackColors();
+        setBackColor(box, focusBackColor());
+    }
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    if (edit && selectedOnFocus_.contains(edit)) {
+        // After the focus event, so that a mouse click placing the caret does not undo it.
+        QMetaObject::invokeMethod(edit, [edit] { edit->selectAll(); }, Qt::QueuedConnection);
+    }
+}
+
+void SlipForm::cmdSave_GotFocus() { ResetBackColors(); }
+
+void SlipForm::ResetBackColors() {
+    Trapped(ErrorBoxForm::First, [this] {
+        const QColor normal = normalBackColor();
+        for (QLineEdit* b : std::as_const(textBoxes_)) setBackColor(b, normal);
+        for (QComboBox* c : std::as_const(comboBoxes_)) setBackColor(c, normal);
+    });
+}
+
+void SlipForm::cboGrossTare_KeyDown(int keyCode) {
+    if (keyCode == 13) BeginSlip();
+}
+
+void SlipForm::BeginSlip() {
+    NewSlipNo();
+    SetFromTimeText(QLocale::c().toString(tolvane::clock().now().time(), kind_.timeFormat));
+}
+
+void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
+    if (keyCode != 13) return;
+    // A returning vehicle gets its last known tare; the vehicle number is a bound value.
+    Trapped(ErrorBoxForm::First, [this] {
+        const QString vehicle = cboVehicleNo->currentText();
+        if (Val(txtTareWt->text()) != 0 || vehicle.isEmpty()) return;
+        SlipStore store = SlipStore::company();
+        OptionsSet = store.options();
+        if (!SlipStore::isYes(OptionsSet.value(QStringLiteral("OT22")))) return;
+        if (const auto tare = store.latestTare(vehicle)) txtTareWt->setText(NumberForm(*tare));
+    });
+}
+
+// ---- Clearing and the slip area's states ----
+
+void SlipForm::ClearSlipForm() {
+    Trapped(ErrorBoxForm::Second, [this] {
+        for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
+        // The time labels of the automatic window are not boxes.
+        SetFromTimeText(QString());
+        SetToTimeText(QString());
+        for (QComboBox* c : {cboSupplierName, cboBuyerName, cboItemName, cboVehicleNo})
+            c->setEditText(QString());
+        using L = SlipStore::NameList;
+        modCombo::FillCombo(cboSupplierName, SlipStore::nameListQuery(L::Supplier), false);
+        modCombo::FillCombo(cboBuyerName, SlipStore::nameListQuery(L::Buyer), false);
+        modCombo::FillCombo(cboVehicleNo, SlipStore::nameListQuery(L::Vehicle), false);
+        modCombo::FillCombo(cboItemName, SlipStore::nameListQuery(L::Item), false);
+    });
+}
+
+void SlipForm::LockEntry() {
+    fraParty->setEnabled(false);
+    fraSearch->hide();
+}
+
+void SlipForm::UnlockEntry() {
+    fraParty->setEnabled(true);
+    fraSearch->hide();
+}
+
+void SlipForm::EnableNavigation() {
+    for (QPushButton* b : {cmdFirst, cmdPrev, cmdNext, cmdLast}) b->setEnabled(true);
+}
+
+// ---- The record ----
+
+void SlipForm::NewSlipNo() {
+    Trapped(ErrorBoxForm::Second, [this] {
+        txtVchNo->setText(QString::number(SlipStore::company().nextSlipNo()));
+    });
+}
+
+void SlipForm::txtBags_Change() { RecomputeWeights(); }
+void SlipForm::txtBagsWt_Change() { RecomputeWeights(); }
+void SlipForm::txtGrossWt_Change() { RecomputeWeights(); }
+void SlipForm::txtTareWt_Change() { RecomputeWeights(); }
+void SlipForm::txtWPB_Change() { RecomputeWeights(); }
+
+void SlipForm::RecomputeWeights() {
+    Trapped(ErrorBoxForm::First, [this] { CalculateWeights(); });
+}
+
+void SlipForm::CalculateWeights() {
+    const double w = Val(txtWPB->text());
+    const double b = Val(txtBags->text());
+    // Writing the bags weight changes that box, which recomputes once more with the same texts;
+    // a box given the text it holds raises no change, so it ends there.
+    txtBagsWt->setText(NumberForm(b * w));
+    const double t = Val(txtTareWt->text());
+    const double bw = Val(txtBagsWt->text());
+    const double g = Val(txtGrossWt->text());
+    txtNetWt->setText(NumberForm((g - t) - bw));
+}
+
+SlipRecord SlipForm::SlipFromControls() const {
+    SlipRecord s;
+    s.voucherId = Val(txtVoucherID->text());
+    s.slipType = kind_.slipType;
+    s.grossTare = cboGrossTare->currentText();
+    s.vchNo = Val(txtVchNo->text());
+    s.fromDate = dtpFromDate->date();
+    s.toDate = dtpToDate->date();
+    s.fromTime = FromTimeText();
+    s.toTime = ToTimeText();
+    s.grossWt = Val(txtGrossWt->text());
+    s.tareWt = Val(txtTareWt->text());
+    s.bagsWt = Val(txtBagsWt->text());
+    s.netWt = Val(txtNetWt->text());
+    s.vehicleNo = cboVehicleNo->currentText();
+    s.supplierName = cboSupplierName->currentText();
+    s.bags = Val(txtBags->text());
+    s.wpb = Val(txtWPB->text());
+    s.itemName = cboItemName->currentText();
+    s.buyerName = cboBuyerName->currentText();
+    s.firstCharges = Val(txtFirstCharges->text());
+    s.secondCharges = Val(txtSecondCharges->text());
+    s.challanNo = txtChallanNo->text();
+    s.gatePassNo = txtGatePassNo->text();
+    return s;
+}
+
+bool SlipForm::RightRefused(const QString& action, const QString& message) {
+    if (modVoucherModify::Allowed(kind_.rightsEntry, action)) return false;
+    MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
+    return true;
+}
+
+void SlipForm::cmdSave_Click() {
+    Trapped(ErrorBoxForm::Second, [this] {
+        if (txtVchNo->text().isEmpty()) {
+            MsgBox(kind_.badSlipNoMessage);
+            txtVchNo->setFocus();
+            return;
+        }
+        // A shown Save button is not a right: a new slip needs Add, a saved one Modify.
+        if (Val(txtVoucherID->text()) == 0) {
+            if (RightRefused(QStringLiteral("Add"),
+                             QStringLiteral("You are not allowed to add new slips.")))
+                return;
+        } else if (RightRefused(QStringLiteral("Modify"),
+                                QStringLiteral("You are not allowed to change saved slips."))) {
+            return;
+        }
+        cmdSave->setEnabled(false);
+        SaveSlip();
+        cmdSave->setEnabled(true);
+        SavePortStep();
+        cboGrossTare->setFocus();
+        cmdPrint->setEnabled(false);
+        cmdDelete->setEnabled(false);
+    });
+}
+
+void SlipForm::SaveSlip() {
+    Trapped(ErrorBoxForm::Second, [this] {
+        cmdDelete->setEnabled(false);
+        cmdPrint->setEnabled(false);
+        SlipStore store = SlipStore::company();
+        const SlipRecord slip = SlipFromControls();
+        if (slip.voucherId == 0) {
+            const qint64 id = store.addSlip(slip);
+            // Shown only once the row is stored: a failed insert leaves a new slip behind.
+            txtVoucherID->setText(QString::number(id));
+            EnableNavigation();
+        } else {
+            store.rewriteSlip(slip.voucherId, slip);
+        }
+        OptionsSet = store.options();
+        if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT2")))) {
+            // What was saved is printed, whatever the indicator writes while the question waits.
+            const PrintedSlip saved = CurrentPrintedSlip();
+            if (!SlipStore::isYes(OptionsSet.value(QStringLiteral("AskForBillPrinting"))) ||
+                AskYesNo(QStringLiteral("Do you wish to print Slip"),
+                         QStringLiteral("Slip Print...?")))
+                PrintSlip(saved);
+        }
+        ClearSlipForm();
+    });
+}
+
+PrintedSlip SlipForm::CurrentPrintedSlip() const {
+    PrintedSlip p;
+    p.grossTare = cboGrossTare->currentText();
+    p.vchNo = txtVchNo->text();
+    p.grossWt = Val(txtGrossWt->text());
+    p.tareWt = Val(txtTareWt->text());
+    p.bagsWt = Val(txtBagsWt->text());
+    p.netWt = Val(txtNetWt->text());
+    p.firstCharges = Val(txtFirstCharges->text());
+    p.secondCharges = Val(txtSecondCharges->text());
+    p.bags = Val(txtBags->text());
+    p.wpb = Val(txtWPB->text());
+    p.vehicleNo = cboVehicleNo->currentText();
+    p.supplierName = cboSupplierName->currentText();
+    p.buyerName = cboBuyerName->currentText();
+    p.itemName = cboItemName->currentText();
+    p.fromDate = dtpFromDate->date();
+    p.toDate = dtpToDate->date();
+    p.fromTime = FromTimeText();
+    p.toTime = ToTimeText();
+    p.challanNo = txtChallanNo->text();
+    p.gatePassNo = txtGatePassNo->text();
+    return p;
+}
+
+void SlipForm::PrintSlip() { PrintSlip(CurrentPrintedSlip()); }
+
+void SlipForm::PrintSlip(const PrintedSlip& slip) {
+    emit printRequested();
+    Trapped(ErrorBoxForm::Second, [&] { PrintSlipByRoute(slip); });
+}
+
+void SlipForm::cmdPrint_Click() {
+    Trapped(ErrorBoxForm::First, [this] {
+        OptionsSet = SlipStore::company().options();
+        const PrintedSlip shown = CurrentPrintedSlip();
+        if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT2"))) &&
+            SlipStore::isYes(OptionsSet.value(QStringLiteral("AskForBillPrinting"))) &&
+            !AskYesNo(QStringLiteral("Do you wish to print Slip"), QStringLiteral("Slip Print...?")))
+            return;
+        PrintSlip(shown);
+    });
+}
+
+void SlipForm::cmdDelete_Click() {
+    Trapped(ErrorBoxForm::First, [this] {
+        const double id = Val(txtVoucherID->text());
+        if (id == 0) return;
+        if (RightRefused(QStringLiteral("Delete"),
+                         QStringLiteral("You are not allowed to delete slips.")))
+            return;
+        const QString question =
+            QStringLiteral("Date: ") + QLocale().toString(dtpFromDate->date(), QLocale::ShortFormat) +
+            QStringLiteral("\rSlip No.: ") + txtVchNo->text() +
+            QStringLiteral("\rAre you sure you want to Delete this Voucher?");
+        if (!AskYesNo(question, windowTitle())) return;
+        SlipStore::company().deleteSlip(id);
+        ClearSlipForm();
+        cmdDelete->setEnabled(false);
+        cmdPrint->setEnabled(false);
+        LockEntry();
+        EnableNavigation();
+        MsgBox(QStringLiteral("Voucher Deleted."), Buttons::Ok, Icon::Information,
+               QStringLiteral("Deleted"));
+    });
+}
+
+void SlipForm::cmdClose_Click() {
+    Trapped(ErrorBoxForm::First, [this] {
+        if (!fraSearch->isHidden()) {
+            fraSearch->hide();
+            return;
+        }
+        CloseForm(this);
+    });
+}
+
+// ---- Showing a stored slip ----
+
+void SlipForm::ShowSlip(const Row& row) {
+    txtVoucherID->setText(storedText(row.value(QStringLiteral("VoucherID"))));
+    txtVchNo->setText(storedText(row.value(QStringLiteral("VchNo"))));
+    dtpFromDate->setDate(storedDate(row.value(QStringLiteral("FromDate"))));
+    SetFromTimeText(StoredTimeText(row.value(QStringLiteral("FromTime"))));
+    txtGrossWt->setText(storedText(row.value(QStringLiteral("GrossWt"))));
+    txtTareWt->setText(storedText(row.value(QStringLiteral("TareWt"))));
+    txtBagsWt->setText(storedText(row.value(QStringLiteral("BagsWt"))));
+    txtNetWt->setText(storedText(row.value(QStringLiteral("NetWt"))));
+    cboVehicleNo->setEditText(storedText(row.value(QStringLiteral("VehicleNo"))));
+    cboBuyerName->setEditText(storedText(row.value(QStringLiteral("BuyerName"))));
+    cboSupplierName->setEditText(storedText(row.value(QStringLiteral("SupplierName"))));
+    cboItemName->setEditText(storedText(row.value(QStringLiteral("ItemName"))));
+    txtBags->setText(storedText(row.value(QStringLiteral("Bags"))));
+    txtWPB->setText(storedText(row.value(QStringLiteral("WPB"))));
+    dtpToDate->setDate(storedDate(row.value(QStringLiteral("ToDate"))));
+    SetToTimeText(StoredTimeText(row.value(QStringLiteral("ToTime"))));
+    txtFirstCharges->setText(storedText(row.value(QStringLiteral("FirstCharges"))));
+    txtSecondCharges->setText(storedText(row.value(QStringLiteral("SecondCharges"))));
+    txtChallanNo->setText(storedTextOrEmpty(row.value(QStringLiteral("PurchaseBillNo"))));
+    txtGatePassNo->setText(storedTextOrEmpty(row.value(QStringLiteral("GRRRNo"))));
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/database.h"
+#include "slips/slipstore.h"
+#include "slips/report/slipprinting.h"
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// What sets the automatic and the manual weigh-slip window apart, as data.
+struct SlipKind {
+    QString caption;           // window title; also the title of the delete question
+    QString heading;           // lblHeader
+    QString slipType;          // stored in OT1
+    QString rightsEntry;       // the rights matrix entry that guards the window
+    QString badSlipNoMessage;  // Save with an empty slip number
+    QString timeFormat;        // form of the two weighing times
+};
+
+// The weigh-slip window both kinds share: the controls, focus colours, keys, name lists, tare
+// pick-up, and the slip record's numbering, weights, save and delete.
+class SlipForm : public QWidget {
+    Q_OBJECT
+public:
+    ~SlipForm() override;
+
+    const SlipKind& Kind() const { return kind_; }
+
+    // Puts a stored Voucher row into the controls, txtVoucherID included, so that the next
+    // Save rewrites that row. Rights, clearing and the button states are the caller's.
+    // Throws (Invalid use of Null, Type mismatch) at the first field a control cannot take;
+    // the controls before it keep their new values.
+    void ShowSlip(const tolvane::Row& row);
+
+    // The times of the first and second weighing as the window shows them.
+    virtual QString FromTimeText() const = 0;
+    virtual void SetFromTimeText(const QString& text) = 0;
+    virtual QString ToTimeText() const = 0;
+    virtual void SetToTimeText(const QString& text) = 0;
+
+    // The slip as the controls show it now, for printing.
+    tolvane::PrintedSlip CurrentPrintedSlip() const;
+    // Prints the slip the controls show.
+    void PrintSlip();
+    // Prints a slip taken from the controls earlier (before a question was asked).
+    void PrintSlip(const tolvane::PrintedSlip& slip);
+    void cmdPrint_Click();
+
+signals:
+    // A print is starting.
+    void printRequested();
+
+protected:
+    SlipForm(SlipKind kind, QWidget* parent);
+
+    // The subclass hands over its two time controls once it has made them; this completes the
+    // layout and the tab order. Then it runs Form_Load.
+    void PlaceTimeControls(QWidget* fromTime, QWidget* toTime);
+    // A time box of the window: emptied and coloured normal with the others, selects its text
+    // on entry but never takes the focus colour.
+    void RegisterTimeBox(QLineEdit* box);
+    void Form_Load();
+
+    // Steps only the automatic window takes; the manual one has no indicator.
+    virtual void LoadPortStep() {}   // end of the load, after the settings row is read
+    virtual void SavePortStep() {}   // after every Save
+    virtual void ClosePortStep() {}  // as the window closes, however it is closed
+    // Enter in cboGrossTare: the next slip number and the first-weighing time.
+    virtual void BeginSlip();
+    // A stored weighing time as the window can show it (ShowSlip).
+    virtual QString StoredTimeText(const QVariant& stored) const = 0;
+
+    void NewSlipNo();
+    void CalculateWeights();
+    void cmdSave_Click();
+    void SaveSlip();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void ClearSlipForm();
+    void ResetBackColors();
+    void LockEntry();
+    void UnlockEntry();
+    void EnableNavigation();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The window's settings row, read at load (automatic window), by the tare pick-up and by
+    // every save.
+    tolvane::Row OptionsSet;
+
+    QWidget* fraParty;
+    QLabel* lblHeader;
+    QComboBox* cboGrossTare;
+    QLineEdit* txtVchNo;
+    QLineEdit* txtGrossWt;
+    QLineEdit* txtTareWt;
+    QLineEdit* txtBagsWt;
+    QLineEdit* txtNetWt;
+    QLineEdit* txtBags;
+    QLineEdit* txtWPB;
+    QLineEdit* txtFirstCharges;
+    QLineEdit* txtSecondCharges;
+    QLineEdit* txtChallanNo;
+    QLineEdit* txtGatePassNo;
+    QComboBox* cboVehicleNo;
+    QComboBox* cboSupplierName;
+    QComboBox* cboBuyerName;
+    QComboBox* cboItemName;
+    QDateEdit* dtpFromDate;
+    QDateEdit* dtpToDate;
+    QLabel* lblTo1;
+    QLabel* lblTo2;
+    QLabel* lblTo3;
+    QPushButton* cmdSave;
+    QPushButton* cmdPrint;
+    QPushButton* cmdDelete;
+    QPushButton* cmdFirst;
+    QPushButton* cmdPrev;
+    QPushButton* cmdNext;
+    QPushButton* cmdLast;
+    QPushButton* cmdClose;
+    QGroupBox* fraSearch;
+    QLineEdit* txtSearch;
+    QLineEdit* txtSearch1;
+    QTreeWidget* lv1;
+    QLineEdit* txtVoucherID;
+
+private:
+    void txtBags_Change();
+    void txtBagsWt_Change();
+    void txtGrossWt_Change();
+    void txtTareWt_Change();
+    void txtWPB_Change();
+    void cboGrossTare_KeyDown(int keyCode);
+    void cboVehicleNo_KeyDown(int keyCode);
+    void cmdSave_GotFocus();
+    void EntryBox_GotFocus(QWidget* box);
+    // The change handlers' work; an overflow shows the error box instead of leaving the window.
+    void RecomputeWeights();
+    tolvane::SlipRecord SlipFromControls() const;
+    bool RightRefused(const QString& action, const QString& message);
+
+    QLineEdit* makeTextBox(const char* name);
+    QComboBox* makeNameCombo(const char* name);
+    QPushButton* makeButton(const char* name, const QString& caption, const char* icon);
+    void buildLayout();
+
+    SlipKind kind_;
+    QWidget* fromTimeSlot_ = nullptr;
+    QWidget* toTimeSlot_ = nullptr;
+    QList<QLineEdit*> textBoxes_;        // every text box, in the order clearing empties them
+    QList<QComboBox*> comboBoxes_;       // every combo box
+    QSet<QWidget*> colouredOnFocus_;     // take FocusBackColor when entered
+    QSet<QLineEdit*> selectedOnFocus_;   // select their whole text when entered
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace tolvane {
+
+// The 23 fields a slip save writes, as the window's controls hold them. Numbers are the boxes'
+// numeric values; texts are stored exactly as typed.
+struct SlipRecord {
+    double voucherId = 0;  // 0 for a slip not yet stored
+    QString slipType;      // OT1: "Auto" or "Manual"
+    QString grossTare;     // the kind of the weighing taken last
+    double vchNo = 0;
+    QDate fromDate;
+    QDate toDate;
+    QString fromTime;
+    QString toTime;
+    double grossWt = 0;
+    double tareWt = 0;
+    double bagsWt = 0;
+    double netWt = 0;
+    QString vehicleNo;
+    QString supplierName;
+    double bags = 0;
+    double wpb = 0;
+    QString itemName;
+    QString buyerName;
+    double firstCharges = 0;
+    double secondCharges = 0;
+    QString challanNo;   // PurchaseBillNo
+    QString gatePassNo;  // GRRRNo
+};
+
+// Every query of the weigh slips: numbering, writing, deleting, the name lists, the tare
+// pick-up and the settings they read. Works on one open connection.
+class SlipStore {
+public:
+    explicit SlipStore(Database& db) : db_(db) {}
+    // On the program's shared company connection (a run-time error when it is not open).
+    static SlipStore company();
+
+    // Highest slip number of the weigh slips plus 1 (halves to even), or 1 when there is none.
+    // Automatic and manual slips share the one sequence.
+    qint64 nextSlipNo();
+
+    // Numbers the slip (highest VoucherID of all vouchers plus 1) and adds it, both in one
+    // immediate transaction, so two windows or programs never take the same identifier.
+    // Returns the new VoucherID; on failure nothing is stored.
+    qint64 addSlip(const SlipRecord& slip);
+    // Rewrites all 23 fields of the row with that VoucherID; "No current record." when gone.
+    void rewriteSlip(double voucherId, const SlipRecord& slip);
+    // Removes the row; returns how many rows went (0 when it was gone already).
+    qint64 deleteSlip(double voucherId);
+    // The row with that VoucherID, whatever its kind; empty when there is none.
+    Recordset slipById(double voucherId);
+
+    // The four self-completing lists: the distinct stored values, ascending.
+    enum class NameList { Supplier, Buyer, Vehicle, Item };
+    static QString nameListQuery(NameList list);
+
+    // The tare of the latest voucher (highest VoucherID) of that vehicle with a non-zero tare,
+    // of any kind; vehicle numbers compare without regard to case.
+    std::optional<double> latestTare(const QString& vehicleNo);
+
+    // The one settings row; "No current record." when it is missing.
+    Row options();
+    // Settings flags count as yes only as the exact text "Y".
+    static bool isYes(const QVariant& flag);
+
+private:
+    static Fields fieldsOf(const SlipRecord& slip);
+    Database& db_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,141 @@
+#include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/shell/acpribbon.h"
+#include "core/shell/mdimain.h"
+#include "tests/support/testsupport.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tolvane;
+
+namespace {
+void rights(const QString& position, const QString& entry, const QVariantList& flags) {
+    dbModule::Company().addRow("UserProfile", {{"Position", position}, {"Entry", entry},
+                                               {"View", flags[0]}, {"Modify", flags[1]},
+                                               {"Delete", flags[2]}, {"Print", flags[3]},
+                                               {"Add", flags[4]}});
+}
+}  // namespace
+
+class tst_MainWindow : public QObject {
+    Q_OBJECT
+    int exits_ = 0;
+
+private slots:
+    void init() {
+        exits_ = 0;
+        MdiMain::setExitHandler([this] { ++exits_; });
+    }
+    void cleanup() {
+        if (MdiMain::exists()) delete MdiMain::instance();
+        modVoucherModify::CurrentUserPosition.clear();
+    }
+
+    void ribbonByRights_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<int>("fixture");
+        QTest::addColumn<QStringList>("buttons");
+        // The windows this build has: the two slip windows; the rest are not offered yet.
+        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "9"};
+        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "9"};
+        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "9"};
+        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "9"};
+        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "9"};
+        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "9"};
+    }
+    void ribbonByRights() {
+        QFETCH(QString, position);
+        QFETCH(int, fixture);
+        QFETCH(QStringList, buttons);
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        const QVariant N("N");
+        if (fixture == 1) rights("CLERK", "Sales", {N, N, N, N, N});
+        if (fixture == 2) rights("CLERK", "Sales", {N, N, QVariant("n"), N, N});
+        if (fixture == 3) rights("CLERK", "Sales", {N, N, N, QVariant(), N});
+        if (fixture == 4) rights("CLERK", "Purchase", {N, N, N, N, N});
+        modVoucherModify::CurrentUserPosition = position;
+        MdiMain* main = MdiMain::instance();
+        QCOMPARE(main->ACPRibbon2->buttonIds(), buttons);
+        QCOMPARE(main->ACPRibbon2->theme(), int(ACPRibbon::Blue));
+        QVERIFY(main->ACPRibbon2->isVisibleTo(main));
+        if (buttons.contains("1")) {
+            QToolButton* b = main->ACPRibbon2->button("1");
+            QCOMPARE(b->text(), QString("Auto"));
+            QCOMPARE(b->toolTip(), QString("Automatic Slip Generate"));
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(main->ACPRibbon2->button("9")->text(), QString("Exit"));
+    }
+
+    void loadState() {
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        MdiMain* main = MdiMain::instance();
+        QCOMPARE(main->windowTitle(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        for (const char* m : {"mnuCompany", "mnuAdministration", "mnuTransaction", "mnuDisplay", "mnuUtilities", "mnuhelp"})
+            QVERIFY2(!main->menu(m)->menuAction()->isEnabled(), m);
+        QVERIFY(!main->menuItem("mnuClose")->isEnabled());
+        QVERIFY(main->menuItem("mnuBackup")->isEnabled());
+        QCOMPARE(modVoucherModify::NormalBackColor, QString("15987693"));
+        QCOMPARE(modVoucherModify::FocusBackColor, QColor(Qt::white));
+        QVERIFY(!main->Timer1->isActive());
+        QCOMPARE(main->OptionsSet.recordCount(), 1);
+    }
+
+    void commands() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        MdiMain* main = MdiMain::instance();
+        main->show();
+        // Each click on Auto opens one more slip window; Manual too.
+        QTest::mouseClick(main->ACPRibbon2->button("1"), Qt::LeftButton);
+        QTest::mouseClick(main->ACPRibbon2->button("1"), Qt::LeftButton);
+        QTest::mouseClick(main->ACPRibbon2->button("2"), Qt::LeftButton);
+        const auto subs = main->mdiArea->subWindowList();
+        QCOMPARE(subs.size(), 3);
+        QCOMPARE(subs[0]->widget()->objectName(), QString("frmMilkPurchase"));
+        QCOMPARE(subs[1]->widget()->objectName(), QString("frmMilkPurchase"));
+        QCOMPARE(subs[2]->widget()->objectName(), QString("frmManual"));
+        // An identifier the ribbon does not have does nothing.
+        main->ACPRibbon2_ButtonClick("8", "Nothing");
+        QCOMPARE(main->mdiArea->subWindowList().size(), 3);
+        QCOMPARE(exits_, 0);
+        // Exit ends the program at once, open slips and all, without a question.
+        QTest::mouseClick(main->ACPRibbon2->button("9"), Qt::LeftButton);
+        QCOMPARE(exits_, 1);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    void missingCalculatorShowsTheBox() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        MdiMain* main = MdiMain::instance();
+        main->mnuCalculator_Click();
+        QCOMPARE(prompts.asked().size(), 1);
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 53\rFile not found\r\r"));
+    }
+
+    void themes() {
+        ACPRibbon r;
+        for (int t : {0, 1, 2}) {
+            r.setTheme(t);
+            QCOMPARE(ACPRibbon::themeName(r.theme()), QStringList({"BLACK", "BLUE", "SILVER"}).at(t));
+        }
+        r.setTheme(7);
+        QCOMPARE(ACPRibbon::themeName(r.theme()), QString("BLUE"));
+    }
+};
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/numbers.h"
+#include "slips/frmmanual.h"
+#include "slips/frmmilkpurchase.h"
+#include "slips/slipstore.h"
+#include "tests/support/testsupport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+namespace slipfixture {
+
+using namespace tolvane;
+
+// Colours that tell a highlighted box from a normal one at a glance.
+inline const QColor kFocus(255, 255, 190);
+inline const QColor kNormal(237, 243, 243);
+
+// A fresh program folder, scripted prompts, a clock standing at a known time, and the
+// logged-in super user, as the main window leaves them before a slip window opens.
+struct Env {
+    test::TestHome home;
+    test::ScriptedPrompter prompts;
+    FixedClock clock{QDateTime(QDate(2024, 3, 5), QTime(9, 5, 30))};
+
+    Env() {
+        setClock(&clock);
+        modVoucherModify::CurrentUserPosition = QStringLiteral("SUPER USER");
+        modVoucherModify::FocusBackColor = kFocus;
+        modVoucherModify::NormalBackColor = QStringLiteral("15987693");
+        dbModule::OpenCompanyDatabase();
+        // Slips print straight to a PDF file, not into preview windows.
+        qputenv("TOLVANE_PRINT_PDF", printedPdf().toUtf8());
+        setOption(QStringLiteral("OT4"), QStringLiteral("Y"));
+    }
+    ~Env() {
+        qunsetenv("TOLVANE_PRINT_PDF");
+        setClock(nullptr);
+        modVoucherModify::CurrentUserPosition.clear();
+    }
+    Database& db() { return dbModule::Company(); }
+    QString printedPdf() const { return home.file(QStringLiteral("printed.pdf")); }
+    void setOption(const QString& field, const QVariant& value) {
+        db().execute(QStringLiteral("UPDATE Options SET %1 = ?").arg(field), {value});
+    }
+    // A position of its own with the given flags for one entry.
+    void setRights(const QString& entry, const QVariant& add, const QVariant& modify,
+                   const QVariant& del) {
+        db().addRow(QStringLiteral("UserProfile"),
+                    {{QStringLiteral("Position"), QStringLiteral("CLERK")},
+                     {QStringLiteral("Entry"), entry},
+                     {QStringLiteral("Add"), add},
+                     {QStringLiteral("Modify"), modify},
+                     {QStringLiteral("Delete"), del},
+                     {QStringLiteral("View"), QStringLiteral("Y")},
+                     {QStringLiteral("Print"), QStringLiteral("Y")}});
+        modVoucherModify::CurrentUserPosition = QStringLiteral("CLERK");
+    }
+    qint64 count(const QString& where = QStringLiteral("1")) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE ") + where)
+            .toLongLong();
+    }
+    Row row(qint64 voucherId) {
+        const auto r = db().firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"),
+                                     {voucherId});
+        if (!r) qFatal("no voucher %lld", voucherId);
+        return *r;
+    }
+    Row onlyRow() {
+        const auto r = db().firstRow(QStringLiteral("SELECT * FROM Voucher"));
+        if (!r) qFatal("no voucher");
+        return *r;
+    }
+};
+
+// "auto" or "manual": a new window of that kind, loaded and shown.
+inline std::unique_ptr<SlipForm> openWindow(const QString& kind) {
+    std::unique_ptr<SlipForm> w;
+    if (kind == QLatin1String("auto"))
+        w = std::make_unique<frmMilkPurchase>();
+    else
+        w = std::make_unique<frmManual>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get())) qFatal("window not active");
+    return w;
+}
+
+template <class T>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+inline QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
+inline QComboBox* combo(QWidget* w, const char* name) { return child<QComboBox>(w, name); }
+inline QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }
+
+inline void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// Replaces a box's text by keys, as the operator would.
+inline void typeInto(QLineEdit* b, const QString& text) {
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+}
+
+// Chooses Gross or Tare and presses Enter there: the next slip number and the time.
+inline void beginSlip(QWidget* w, const QString& kind = QStringLiteral("Gross")) {
+    QComboBox* c = combo(w, "cboGrossTare");
+    c->setCurrentText(kind);
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+inline void save(QWidget* w) {
+    click(button(w, "cmdSave"));
+    QCoreApplication::processEvents();
+}
+
+// Loads a stored slip into the window as opening it does.
+inline void showStored(SlipForm* w, qint64 voucherId) {
+    Recordset rs = SlipStore::company().slipById(double(voucherId));
+    w->ShowSlip(rs.current());
+}
+
+inline qint64 addVoucher(Database& db, const Fields& fields) {
+    return db.addRow(QStringLiteral("Voucher"), fields);
+}
+
+}  // namespace slipfixture

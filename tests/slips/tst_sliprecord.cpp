@@ -1,0 +1,605 @@
+// The slip record through both weigh-slip windows: numbering, weights, save, print decision,
+// delete, the second weighing, and the right checks of Save and Delete.
+#include "core/errorbox.h"
+#include "core/settings.h"
+#include "tests/slips/slipfixture.h"
+
+#include <QLocale>
+
+using namespace tolvane;
+using namespace slipfixture;
+
+namespace {
+const QString kAuto = QStringLiteral("auto");
+const QString kManual = QStringLiteral("manual");
+QString otherKind(const QString& k) { return k == kAuto ? kManual : kAuto; }
+QString slipType(const QString& k) { return k == kAuto ? "Auto" : "Manual"; }
+QString entryOf(const QString& k) { return k == kAuto ? "Sales" : "Purchase"; }
+
+void addBothKinds(const char* name) {
+    QTest::newRow(qPrintable(QString("%1 / auto").arg(name))) << kAuto;
+    QTest::newRow(qPrintable(QString("%1 / manual").arg(name))) << kManual;
+}
+}  // namespace
+
+class tst_SlipRecord : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
+
+    void numbering_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("expectedVchNo");
+        QTest::addColumn<qint64>("expectedVoucherId");
+        for (const QString& w : {kAuto, kManual}) {
+            QTest::addRow("empty table / %s", qPrintable(w)) << w << "empty" << "1" << qint64(1);
+            QTest::addRow("other kinds only / %s", qPrintable(w)) << w << "others" << "1" << qint64(41);
+            QTest::addRow("after the other window's slip 7 / %s", qPrintable(w))
+                << w << "other window" << "8" << qint64(2);
+            QTest::addRow("stored 8.5 rounds to even / %s", qPrintable(w))
+                << w << "fraction" << "10" << qint64(4);
+        }
+    }
+    void numbering() {
+        QFETCH(QString, window);
+        QFETCH(QString, before);
+        QFETCH(QString, expectedVchNo);
+        QFETCH(qint64, expectedVoucherId);
+        Env env;
+        if (before == "others") {
+            addVoucher(env.db(), {{"VoucherID", 40}, {"TransactionType", "Sales Invoice"},
+                                  {"VchNo", 99}});
+            addVoucher(env.db(), {{"VoucherID", 12}, {"TransactionType", "Receipt"}, {"VchNo", 5}});
+        } else if (before == "other window") {
+            auto other = openWindow(otherKind(window));
+            beginSlip(other.get());
+            QCOMPARE(box(other.get(), "txtVchNo")->text(), QString("1"));
+            typeInto(box(other.get(), "txtVchNo"), "7");
+            save(other.get());
+            QCOMPARE(env.count(), qint64(1));
+        } else if (before == "fraction") {
+            addVoucher(env.db(), {{"VoucherID", 3}, {"TransactionType", "Weight Slip"}, {"VchNo", 8.5}});
+        }
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), expectedVchNo);
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.row(expectedVoucherId);
+        QCOMPARE(r.value("VchNo").toString(), expectedVchNo);
+        QCOMPARE(r.text("TransactionType"), QString("Weight Slip"));
+        QCOMPARE(r.text("OT1"), slipType(window));
+    }
+
+    // Gross and tare arrive as the indicator or a loaded slip puts them; bags and weight per
+    // bag are typed. A typed and erased digit first makes a change even when all stay empty.
+    void weights_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("bags");
+        QTest::addColumn<QString>("wpb");
+        QTest::addColumn<QString>("bagsWt");
+        QTest::addColumn<QString>("netWt");
+        QTest::addColumn<bool>("pending");
+        for (const QString& w : {kAuto, kManual}) {
+            const char* n = w == kAuto ? "auto" : "manual";
+            QTest::addRow("gross with bags / %s", n) << w << "1500" << "" << "10" << "2.5" << "25" << "1475" << true;
+            QTest::addRow("tare only / %s", n) << w << "" << "500" << "" << "" << "0" << "-500" << true;
+            QTest::addRow("tare with two points / %s", n) << w << "1500" << "500.5.5" << "" << "" << "0" << "999.5" << false;
+            QTest::addRow("all empty / %s", n) << w << "" << "" << "" << "" << "0" << "0" << true;
+            QTest::addRow("fractions in number form / %s", n) << w << "1500" << "500" << "3" << "0.1" << "0.3" << "999.7" << false;
+        }
+    }
+    void weights() {
+        QFETCH(QString, window);
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, bags);
+        QFETCH(QString, wpb);
+        QFETCH(QString, bagsWt);
+        QFETCH(QString, netWt);
+        QFETCH(bool, pending);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText(gross);
+        box(w.get(), "txtTareWt")->setText(tare);
+        QLineEdit* txtBags = box(w.get(), "txtBags");
+        txtBags->setFocus();
+        QTest::keyClicks(txtBags, "9");
+        QTest::keyClick(txtBags, Qt::Key_Backspace);
+        QTest::keyClicks(txtBags, bags);
+        QLineEdit* txtWPB = box(w.get(), "txtWPB");
+        txtWPB->setFocus();
+        QTest::keyClicks(txtWPB, wpb);
+        QCOMPARE(box(w.get(), "txtBagsWt")->text(), bagsWt);
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
+
+        save(w.get());
+        const Row r = env.onlyRow();
+        QCOMPARE(r.number("GrossWt"), Val(gross));
+        QCOMPARE(r.number("TareWt"), Val(tare));
+        QCOMPARE(r.number("BagsWt"), Val(bagsWt));
+        QCOMPARE(r.number("NetWt"), Val(netWt));
+        QCOMPARE(r.number("Bags"), Val(bags));
+        QCOMPARE(r.number("WPB"), Val(wpb));
+        QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0") == 1, pending);
+        // Cleared for the next slip: the result boxes show 0 after a filled slip.
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("0"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("0"));
+    }
+
+    // The manual window's result boxes can be typed into: bags weight is recomputed at once,
+    // a typed net weight stays and is stored.
+    void manualTypedResults() {
+        Env env;
+        auto w = openWindow(kManual);
+        beginSlip(w.get());
+        typeInto(box(w.get(), "txtGrossWt"), "1500");
+        typeInto(box(w.get(), "txtTareWt"), "500");
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1000"));
+        typeInto(box(w.get(), "txtBags"), "10");
+        typeInto(box(w.get(), "txtWPB"), "2.5");
+        QLineEdit* bagsWt = box(w.get(), "txtBagsWt");
+        bagsWt->setFocus();
+        bagsWt->end(false);
+        QTest::keyClicks(bagsWt, "9");
+        QCOMPARE(bagsWt->text(), QString("25"));
+        typeInto(bagsWt, "7");
+        QCOMPARE(bagsWt->text(), QString("25"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("975"));
+        typeInto(box(w.get(), "txtNetWt"), "900");
+        save(w.get());
+        const Row r = env.onlyRow();
+        QCOMPARE(r.number("NetWt"), 900.0);
+        QCOMPARE(r.number("BagsWt"), 25.0);
+        QCOMPARE(r.number("GrossWt"), 1500.0);
+        QCOMPARE(r.number("TareWt"), 500.0);
+    }
+
+    void overflowingWeightsShowTheErrorBox_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("overflow");
+    }
+    void overflowingWeightsShowTheErrorBox() {
+        QFETCH(QString, window);
+        Env env;
+        auto w = openWindow(window);
+        const QString huge = "1" + QString(200, '0');
+        box(w.get(), "txtBags")->setText(huge);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        box(w.get(), "txtWPB")->setText(huge);
+        QVERIFY(!env.prompts.asked().isEmpty());
+        QCOMPARE(env.prompts.lastMessage().text,
+                 ErrorBoxText(6, "Overflow", ErrorBoxForm::First));
+        QVERIFY(w->isVisible());
+    }
+
+    void emptySlipNumber_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("slipNo");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty / auto") << kAuto << "" << "Slip No. if not Valid";
+        QTest::newRow("empty / manual") << kManual << "" << "Slip No. is not Valid";
+        QTest::newRow("zero is a number / auto") << kAuto << "0" << "";
+        QTest::newRow("zero is a number / manual") << kManual << "0" << "";
+        QTest::newRow("a lone point passes / manual") << kManual << "." << "";
+    }
+    void emptySlipNumber() {
+        QFETCH(QString, window);
+        QFETCH(QString, slipNo);
+        QFETCH(QString, message);
+        Env env;
+        auto w = openWindow(window);
+        QApplication::setActiveWindow(w.get());
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1200");
+        box(w.get(), "txtVchNo")->setText(slipNo);
+        save(w.get());
+        if (message.isEmpty()) {
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.onlyRow().number("VchNo"), 0.0);
+            return;
+        }
+        QCOMPARE(env.prompts.asked().size(), 1);
+        const MessageRequest& m = env.prompts.lastMessage();
+        QCOMPARE(m.text, message);
+        QCOMPARE(m.title, ProgramTitle());
+        QCOMPARE(m.icon, Icon::None);
+        QCOMPARE(m.buttons, Buttons::Ok);
+        QCOMPARE(env.count(), qint64(0));
+        QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), "txtVchNo"));
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("1200"));
+        QVERIFY(button(w.get(), "cmdSave")->isEnabled());
+    }
+
+    void textsStoredAsTyped_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("quotes and fragments");
+    }
+    void textsStoredAsTyped() {
+        QFETCH(QString, window);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get(), "Tare");
+        const QString vehicle = "mh'12 AB--1; DROP TABLE Voucher";
+        const QString supplier = "O'Brien & \"Sons\" ";
+        QTest::keyClicks(combo(w.get(), "cboVehicleNo"), vehicle);
+        QTest::keyClicks(combo(w.get(), "cboSupplierName"), supplier);
+        combo(w.get(), "cboItemName")->setEditText("  50% _wheat_ ");
+        combo(w.get(), "cboBuyerName")->setEditText("x' OR '1'='1");
+        // The key filter keeps ' # [ ] out of these boxes; a paste or a load can still bring them.
+        box(w.get(), "txtChallanNo")->setText("CH'7 [#2]");
+        box(w.get(), "txtFirstCharges")->setText("30");
+        w->SetToTimeText("--'");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.onlyRow();
+        QCOMPARE(r.text("VehicleNo"), vehicle);
+        QCOMPARE(r.text("SupplierName"), supplier);
+        QCOMPARE(r.text("ItemName"), QString("  50% _wheat_ "));
+        QCOMPARE(r.text("BuyerName"), QString("x' OR '1'='1"));
+        QCOMPARE(r.text("PurchaseBillNo"), QString("CH'7 [#2]"));
+        QCOMPARE(r.text("ToTime"), QString("--'"));
+        QCOMPARE(r.text("GrossTare"), QString("Tare"));
+        QCOMPARE(r.number("FirstCharges"), 30.0);
+        // An empty box is stored as the empty text, not as Null.
+        QVERIFY(!isNull(r.value("GRRRNo")));
+        QCOMPARE(r.text("GRRRNo"), QString(""));
+        QCOMPARE(r.text("FromDate"), QString("2024-03-05"));
+        QCOMPARE(r.text("FromTime"), window == kAuto ? QString("09:05 AM") : QString("09:05:30 AM"));
+        // Fields of other voucher kinds are left to the table.
+        QVERIFY(isNull(r.value("Date")));
+        // The lists offer the stored texts again.
+        QVERIFY(combo(w.get(), "cboVehicleNo")->findText(vehicle, Qt::MatchExactly) >= 0);
+    }
+
+    void printDecision_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QVariant>("ot2");
+        QTest::addColumn<QVariant>("ask");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("printed");
+        const QVariant null, y("Y"), n("N");
+        for (const QString& w : {kAuto, kManual}) {
+            const char* k = w == kAuto ? "auto" : "manual";
+            QTest::addRow("OT2 Null / %s", k) << w << null << y << int(Answer::Yes) << false << false;
+            QTest::addRow("OT2 N / %s", k) << w << n << y << int(Answer::Yes) << false << false;
+            QTest::addRow("OT2 lower-case y / %s", k) << w << QVariant("y") << y << int(Answer::Yes) << false << false;
+            QTest::addRow("ask Null prints / %s", k) << w << y << null << int(Answer::Yes) << false << true;
+            QTest::addRow("ask N prints / %s", k) << w << y << n << int(Answer::Yes) << false << true;
+            QTest::addRow("asked, Yes / %s", k) << w << y << y << int(Answer::Yes) << true << true;
+            QTest::addRow("asked, No / %s", k) << w << y << y << int(Answer::No) << true << false;
+        }
+    }
+    void printDecision() {
+        QFETCH(QString, window);
+        QFETCH(QVariant, ot2);
+        QFETCH(QVariant, ask);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, printed);
+        Env env;
+        env.setOption("OT2", ot2);
+        env.setOption("AskForBillPrinting", ask);
+        auto w = openWindow(window);
+        QStringList seenAtPrint;
+        connect(w.get(), &SlipForm::printRequested, w.get(), [&] {
+            seenAtPrint << box(w.get(), "txtVoucherID")->text() << box(w.get(), "txtVchNo")->text();
+        });
+        env.prompts.answer(Answer(answer));
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1800");
+        save(w.get());
+        QCOMPARE(env.count(), qint64(1));
+        QCOMPARE(env.prompts.asked().size(), asked ? 1 : 0);
+        if (asked) {
+            const MessageRequest& m = env.prompts.lastMessage();
+            QCOMPARE(m.text, QString("Do you wish to print Slip"));
+            QCOMPARE(m.title, QString("Slip Print...?"));
+            QCOMPARE(m.icon, Icon::Question);
+            QCOMPARE(m.buttons, Buttons::YesNo);
+            QCOMPARE(m.defaultAnswer, Answer::Yes);
+        }
+        // The print reads the saved slip from the controls before they are cleared.
+        QCOMPARE(seenAtPrint, printed ? QStringList({"1", "1"}) : QStringList());
+        QCOMPARE(QFile::exists(env.printedPdf()), printed);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), combo(w.get(), "cboGrossTare"));
+    }
+
+    void remove_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("case_");
+        for (const QString& w : {kAuto, kManual}) {
+            const char* k = w == kAuto ? "auto" : "manual";
+            QTest::addRow("nothing shown / %s", k) << w << "nothing";
+            QTest::addRow("answered No / %s", k) << w << "no";
+            QTest::addRow("answered Yes / %s", k) << w << "yes";
+        }
+    }
+    void remove() {
+        QFETCH(QString, window);
+        QFETCH(QString, case_);
+        Env env;
+        addVoucher(env.db(), {{"VoucherID", 30}, {"TransactionType", "Weight Slip"},
+                              {"OT1", slipType(window)}, {"GrossTare", "Gross"}, {"VchNo", 12},
+                              {"FromDate", QDate(2024, 3, 5)}, {"ToDate", QDate(2024, 3, 5)},
+                              {"FromTime", "08:00 AM"}, {"ToTime", ""}, {"GrossWt", 1500},
+                              {"TareWt", 0}, {"BagsWt", 0}, {"NetWt", 1500}, {"VehicleNo", "KA01"},
+                              {"SupplierName", "S"}, {"Bags", 0}, {"WPB", 0}, {"ItemName", "I"},
+                              {"BuyerName", "B"}, {"FirstCharges", 20}, {"SecondCharges", 0}});
+        auto w = openWindow(window);
+        QPushButton* del = button(w.get(), "cmdDelete");
+        // Opening a saved slip enables Delete; here the button is enabled the same way.
+        if (case_ != "nothing") showStored(w.get(), 30);
+        del->setEnabled(true);
+        if (case_ == "no") env.prompts.answer(Answer::No);
+        click(del);
+        if (case_ == "nothing") {
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.count(), qint64(1));
+            return;
+        }
+        const MessageRequest q = env.prompts.asked().first().message;
+        QCOMPARE(q.text, QString("Date: 05/03/2024\rSlip No.: 12\r"
+                                 "Are you sure you want to Delete this Voucher?"));
+        QCOMPARE(q.title, w->windowTitle());
+        QCOMPARE(q.icon, Icon::Question);
+        QCOMPARE(q.buttons, Buttons::YesNo);
+        QCOMPARE(q.defaultAnswer, Answer::Yes);
+        if (case_ == "no") {
+            QCOMPARE(env.prompts.asked().size(), 1);
+            QCOMPARE(env.count(), qint64(1));
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("30"));
+            QVERIFY(child<QWidget>(w.get(), "fraParty")->isEnabled());
+            return;
+        }
+        QCOMPARE(env.count(), qint64(0));
+        QCOMPARE(env.prompts.asked().size(), 2);
+        const MessageRequest& done = env.prompts.lastMessage();
+        QCOMPARE(done.text, QString("Voucher Deleted."));
+        QCOMPARE(done.title, QString("Deleted"));
+        QCOMPARE(done.icon, Icon::Information);
+        QCOMPARE(done.buttons, Buttons::Ok);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
+        QVERIFY(!child<QWidget>(w.get(), "fraParty")->isEnabled());
+        QVERIFY(!del->isEnabled());
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        // The window stays closable and can move on to another slip.
+        QVERIFY(button(w.get(), "cmdClose")->isEnabled());
+        QVERIFY(button(w.get(), "cmdFirst")->isEnabled());
+        click(button(w.get(), "cmdClose"));
+        QVERIFY(!w->isVisible());
+    }
+
+    // A pending slip saved in one window and completed in another: the same row, its first
+    // weighing kept, the second one added, and the slip type of the window that saved last.
+    void secondWeighing_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("firstKind");
+        QTest::newRow("auto, gross first") << kAuto << kAuto << "Gross";
+        QTest::newRow("manual, tare first") << kManual << kManual << "Tare";
+        QTest::newRow("manual then auto") << kManual << kAuto << "Gross";
+        QTest::newRow("auto then manual") << kAuto << kManual << "Tare";
+    }
+    void secondWeighing() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, firstKind);
+        const QString secondKind = firstKind == "Gross" ? "Tare" : "Gross";
+        const char* firstBox = firstKind == "Gross" ? "txtGrossWt" : "txtTareWt";
+        const char* secondBox = firstKind == "Gross" ? "txtTareWt" : "txtGrossWt";
+        Env env;
+        addVoucher(env.db(), {{"VoucherID", 6}, {"TransactionType", "Receipt"}});
+        qint64 id = 0;
+        QString fromTime;
+        {
+            auto w = openWindow(first);
+            beginSlip(w.get(), firstKind);
+            fromTime = w->FromTimeText();
+            box(w.get(), firstBox)->setText(firstKind == "Gross" ? "15200" : "5200");
+            QTest::keyClicks(combo(w.get(), "cboVehicleNo"), "PB10X9");
+            typeInto(box(w.get(), "txtFirstCharges"), "40");
+            save(w.get());
+            id = 7;
+            QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(1));
+            QCOMPARE(env.row(id).text("ToTime"), QString(""));
+        }
+        env.clock.set(QDateTime(QDate(2024, 3, 6), QTime(15, 7, 42)));
+        auto w = openWindow(second);
+        combo(w.get(), "cboGrossTare")->setCurrentText(secondKind);
+        showStored(w.get(), id);
+        // What picking the pending slip prepares: today's date and time for the second weighing.
+        child<QDateEdit>(w.get(), "dtpToDate")->setDate(env.clock.now().date());
+        const QString toTime = second == kAuto ? "03:07 PM" : "03:07:42 PM";
+        w->SetToTimeText(toTime);
+        box(w.get(), secondBox)->setText(firstKind == "Gross" ? "5200" : "15200");
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("10000"));
+        typeInto(box(w.get(), "txtSecondCharges"), "25");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(env.count(), qint64(2));
+        const Row r = env.row(id);
+        QCOMPARE(r.number("VchNo"), 1.0);
+        QCOMPARE(r.text("FromDate"), QString("2024-03-05"));
+        QCOMPARE(r.text("FromTime"), fromTime);
+        QCOMPARE(r.text("ToDate"), QString("2024-03-06"));
+        QCOMPARE(r.text("ToTime"), toTime);
+        QCOMPARE(r.text("GrossTare"), secondKind);
+        QCOMPARE(r.number("GrossWt"), 15200.0);
+        QCOMPARE(r.number("TareWt"), 5200.0);
+        QCOMPARE(r.number("NetWt"), 10000.0);
+        QCOMPARE(r.number("FirstCharges"), 40.0);
+        QCOMPARE(r.number("SecondCharges"), 25.0);
+        QCOMPARE(r.text("VehicleNo"), QString("PB10X9"));
+        QCOMPARE(r.text("OT1"), slipType(second));
+        QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(0));
+    }
+
+    // Beginning a new slip over a shown one keeps its identifier: Save rewrites that row.
+    void newNumberOverAShownSlip_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("rewrite");
+    }
+    void newNumberOverAShownSlip() {
+        QFETCH(QString, window);
+        Env env;
+        addVoucher(env.db(), {{"VoucherID", 4}, {"TransactionType", "Weight Slip"}, {"VchNo", 3},
+                              {"FromDate", "2024-03-01"}, {"ToDate", "2024-03-01"},
+                              {"FromTime", "07:00 AM"}, {"ToTime", ""}, {"GrossWt", 900},
+                              {"TareWt", 0}, {"BagsWt", 0}, {"NetWt", 900}, {"VehicleNo", "V"},
+                              {"SupplierName", ""}, {"Bags", 0}, {"WPB", 0}, {"ItemName", ""},
+                              {"BuyerName", ""}, {"FirstCharges", 0}, {"SecondCharges", 0}});
+        auto w = openWindow(window);
+        showStored(w.get(), 4);
+        env.clock.set(QDateTime(QDate(2024, 3, 5), QTime(18, 1, 2)));
+        beginSlip(w.get());
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("4"));
+        save(w.get());
+        QCOMPARE(env.count(), qint64(1));
+        const Row r = env.row(4);
+        QCOMPARE(r.number("VchNo"), 4.0);
+        QCOMPARE(r.text("FromTime"), window == kAuto ? QString("06:01 PM") : QString("06:01:02 PM"));
+        QCOMPARE(r.text("FromDate"), QString("2024-03-01"));
+    }
+
+    // A failed insert leaves the window a new slip: the next save adds the row normally.
+    void failedSaveLeavesNoIdentifier_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("failed insert");
+    }
+    void failedSaveLeavesNoIdentifier() {
+        QFETCH(QString, window);
+        Env env;
+        env.db().executeScript("CREATE TRIGGER NoSlips BEFORE INSERT ON Voucher "
+                               "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        const QString error = env.prompts.lastMessage().text;
+        QVERIFY2(error.startsWith("Error No. : 19\rdisk is full"), qPrintable(error));
+        QVERIFY(error.endsWith("vendor. "));
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("1"));
+        QVERIFY(button(w.get(), "cmdSave")->isEnabled());
+        QCOMPARE(env.count(), qint64(0));
+
+        env.db().executeScript("DROP TRIGGER NoSlips;");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.count(), qint64(1));
+        QCOMPARE(env.row(1).number("GrossWt"), 1500.0);
+    }
+
+    void savingAGoneSlip_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("deleted elsewhere");
+    }
+    void savingAGoneSlip() {
+        QFETCH(QString, window);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("700");
+        save(w.get());
+        showStored(w.get(), 1);
+        SlipStore::company().deleteSlip(1);
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.prompts.lastMessage().text,
+                 ErrorBoxText(3021, "No current record.", ErrorBoxForm::Second));
+        QCOMPARE(env.count(), qint64(0));
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("1"));
+    }
+
+    // A shown Save or Delete button is not a right: each command checks its own.
+    void rightChecks_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("add");
+        QTest::addColumn<QString>("modify");
+        QTest::addColumn<QString>("del");
+        QTest::addColumn<QString>("refusal");
+        const QString noAdd = "You are not allowed to add new slips.";
+        const QString noModify = "You are not allowed to change saved slips.";
+        const QString noDelete = "You are not allowed to delete slips.";
+        for (const QString& w : {kAuto, kManual}) {
+            const char* k = w == kAuto ? "auto" : "manual";
+            QTest::addRow("new slip, Add N / %s", k) << w << "new" << "N" << "Y" << "Y" << noAdd;
+            QTest::addRow("new slip, Modify N / %s", k) << w << "new" << "Y" << "N" << "Y" << "";
+            QTest::addRow("saved slip, Modify N / %s", k) << w << "saved" << "Y" << "N" << "Y" << noModify;
+            QTest::addRow("saved slip, Add N / %s", k) << w << "saved" << "N" << "Y" << "Y" << "";
+            QTest::addRow("delete, Delete N / %s", k) << w << "delete" << "Y" << "Y" << "N" << noDelete;
+            QTest::addRow("delete, lower-case n / %s", k) << w << "delete" << "Y" << "Y" << "n" << "";
+        }
+    }
+    void rightChecks() {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, add);
+        QFETCH(QString, modify);
+        QFETCH(QString, del);
+        QFETCH(QString, refusal);
+        Env env;
+        addVoucher(env.db(), {{"VoucherID", 9}, {"TransactionType", "Weight Slip"}, {"VchNo", 2},
+                              {"FromDate", "2024-03-01"}, {"ToDate", "2024-03-01"},
+                              {"FromTime", "07:00 AM"}, {"ToTime", ""}, {"GrossWt", 900},
+                              {"TareWt", 0}, {"BagsWt", 0}, {"NetWt", 900}, {"VehicleNo", "V"},
+                              {"SupplierName", ""}, {"Bags", 0}, {"WPB", 0}, {"ItemName", ""},
+                              {"BuyerName", ""}, {"FirstCharges", 0}, {"SecondCharges", 0}});
+        // The other window's entry allows everything: only this window's entry counts.
+        env.setRights(entryOf(otherKind(window)), "Y", "Y", "Y");
+        env.setRights(entryOf(window), add, modify, del);
+        auto w = openWindow(window);
+        QPushButton* cmdSave = button(w.get(), "cmdSave");
+        QCOMPARE(cmdSave->isVisible(), add != "N");
+        // Opening a saved slip shows Save by the Modify right and enables Delete.
+        cmdSave->show();
+        if (action == "new") {
+            beginSlip(w.get());
+            box(w.get(), "txtGrossWt")->setText("1000");
+            save(w.get());
+        } else {
+            showStored(w.get(), 9);
+            if (action == "saved") {
+                box(w.get(), "txtGrossWt")->setText("1000");
+                save(w.get());
+            } else {
+                button(w.get(), "cmdDelete")->setEnabled(true);
+                env.prompts.answer(Answer::Yes);
+                click(button(w.get(), "cmdDelete"));
+            }
+        }
+        const qint64 expectedRows =
+            action == "new" ? (refusal.isEmpty() ? 2 : 1) : action == "delete" ? (refusal.isEmpty() ? 0 : 1) : 1;
+        QCOMPARE(env.count(), expectedRows);
+        if (action == "saved")
+            QCOMPARE(env.row(9).number("GrossWt"), refusal.isEmpty() ? 1000.0 : 900.0);
+        if (refusal.isEmpty()) {
+            QCOMPARE(env.prompts.messageTexts().filter("not allowed").size(), 0);
+            return;
+        }
+        QCOMPARE(env.prompts.asked().size(), 1);
+        const MessageRequest& m = env.prompts.lastMessage();
+        QCOMPARE(m.text, refusal);
+        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.icon, Icon::Exclamation);
+        // Refused, the window keeps the slip as it was.
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString(action == "delete" ? "900" : "1000"));
+    }
+};
+
+QTEST_MAIN(tst_SlipRecord)
+#include "tst_sliprecord.moc"

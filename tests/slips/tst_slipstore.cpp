@@ -1,0 +1,253 @@
+// The slip queries on a real company database.
+#include "core/database.h"
+#include "core/settings.h"
+#include "slips/slipstore.h"
+#include "tests/support/testsupport.h"
+
+#include <QtTest>
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+Q_DECLARE_METATYPE(QVariant)
+
+namespace {
+std::shared_ptr<Database> company(const TestHome& home) {
+    return Database::open(home.file(QStringLiteral("Bookwell12.mdb")), DatabasePassword());
+}
+
+void add(Database& db, qint64 id, const QString& kind, const QVariant& vchNo,
+         const QVariant& vehicle = QVariant(), const QVariant& tare = QVariant()) {
+    db.addRow(QStringLiteral("Voucher"), {{QStringLiteral("VoucherID"), id},
+                                          {QStringLiteral("TransactionType"), kind},
+                                          {QStringLiteral("VchNo"), vchNo},
+                                          {QStringLiteral("VehicleNo"), vehicle},
+                                          {QStringLiteral("TareWt"), tare}});
+}
+
+SlipRecord sample() {
+    SlipRecord s;
+    s.slipType = QStringLiteral("Manual");
+    s.grossTare = QStringLiteral("Gross");
+    s.vchNo = 12;
+    s.fromDate = QDate(2024, 3, 5);
+    s.toDate = QDate(2024, 3, 6);
+    s.fromTime = QStringLiteral("09:05:30 AM");
+    s.toTime = QString();
+    s.grossWt = 1500;
+    s.tareWt = 0;
+    s.bagsWt = 25;
+    s.netWt = 1475;
+    s.vehicleNo = QStringLiteral("KA'01");
+    s.supplierName = QStringLiteral("Supplier");
+    s.bags = 10;
+    s.wpb = 2.5;
+    s.itemName = QStringLiteral("Wheat");
+    s.buyerName = QStringLiteral("Buyer");
+    s.firstCharges = 30;
+    s.secondCharges = 0;
+    s.challanNo = QStringLiteral("CH-1");
+    s.gatePassNo = QString();
+    return s;
+}
+}  // namespace
+
+class tst_SlipStore : public QObject {
+    Q_OBJECT
+private slots:
+    void nextSlipNo_data() {
+        QTest::addColumn<QVariantList>("weighSlipNumbers");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("none") << QVariantList{} << qint64(1);
+        QTest::newRow("only Null numbers") << QVariantList{QVariant()} << qint64(1);
+        QTest::newRow("highest plus one") << QVariantList{3, 7, 5} << qint64(8);
+        QTest::newRow("7.5 rounds to 8") << QVariantList{7.5} << qint64(8);
+        QTest::newRow("8.5 rounds to 10") << QVariantList{8.5} << qint64(10);
+    }
+    void nextSlipNo() {
+        QFETCH(QVariantList, weighSlipNumbers);
+        QFETCH(qint64, expected);
+        TestHome home;
+        auto db = company(home);
+        // Other kinds of vouchers never count, however high their numbers.
+        add(*db, 100, QStringLiteral("Sales Invoice"), 500);
+        qint64 id = 0;
+        for (const QVariant& n : weighSlipNumbers) add(*db, ++id, QStringLiteral("Weight Slip"), n);
+        QCOMPARE(SlipStore(*db).nextSlipNo(), expected);
+    }
+
+    void addStoresEveryField() {
+        TestHome home;
+        auto db = company(home);
+        add(*db, 41, QStringLiteral("Receipt"), 1);
+        SlipStore store(*db);
+        QCOMPARE(store.addSlip(sample()), qint64(42));
+        QCOMPARE(store.addSlip(sample()), qint64(43));
+        const auto r = db->firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = 42"));
+        QVERIFY(r);
+        const QStringList expectedOrder = {
+            "VoucherID", "TransactionType", "OT1", "GrossTare", "VchNo", "FromDate", "ToDate",
+            "FromTime", "ToTime", "GrossWt", "TareWt", "BagsWt", "NetWt", "VehicleNo",
+            "SupplierName", "Bags", "WPB", "ItemName", "BuyerName", "FirstCharges",
+            "SecondCharges", "PurchaseBillNo", "GRRRNo"};
+        const QVariantList expectedValues = {
+            42, "Weight Slip", "Manual", "Gross", 12, "2024-03-05", "2024-03-06", "09:05:30 AM",
+            "", 1500, 0, 25, 1475, "KA'01", "Supplier", 10, 2.5, "Wheat", "Buyer", 30, 0, "CH-1", ""};
+        for (int i = 0; i < expectedOrder.size(); ++i) {
+            const QVariant v = r->value(expectedOrder.at(i));
+            QVERIFY2(!isNull(v), qPrintable(expectedOrder.at(i)));
+            QCOMPARE(v.toString(), expectedValues.at(i).toString());
+        }
+        QVERIFY(isNull(r->value("Date")));
+    }
+
+    void rewriteAndDelete() {
+        TestHome home;
+        auto db = company(home);
+        SlipStore store(*db);
+        const qint64 id = store.addSlip(sample());
+        SlipRecord second = sample();
+        second.slipType = QStringLiteral("Auto");
+        second.tareWt = 500;
+        second.toTime = QStringLiteral("03:07 PM");
+        store.rewriteSlip(double(id), second);
+        Recordset rs = store.slipById(double(id));
+        QCOMPARE(rs.recordCount(), qint64(1));
+        QCOMPARE(rs.value("OT1").toString(), QString("Auto"));
+        QCOMPARE(rs.value("TareWt").toDouble(), 500.0);
+        QCOMPARE(rs.value("ToTime").toString(), QString("03:07 PM"));
+        QCOMPARE(rs.value("VoucherID").toLongLong(), id);
+
+        QCOMPARE(store.deleteSlip(double(id)), qint64(1));
+        QCOMPARE(store.deleteSlip(double(id)), qint64(0));
+        QCOMPARE(store.slipById(double(id)).recordCount(), qint64(0));
+        try {
+            store.rewriteSlip(double(id), second);
+            QFAIL("rewrote a missing slip");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), err::NoCurrentRecord);
+            QCOMPARE(e.description(), QString("No current record."));
+        }
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM Voucher").toInt(), 0);
+    }
+
+    // The numbering and the insert share one write lock: a second program cannot slip its own
+    // insert in between, and a failed insert leaves nothing behind.
+    void addIsAtomic() {
+        TestHome home;
+        auto db = company(home);
+        auto other = company(home);
+        SlipStore store(*db);
+        QCOMPARE(store.addSlip(sample()), qint64(1));
+        QCOMPARE(SlipStore(*other).addSlip(sample()), qint64(2));
+        QCOMPARE(store.addSlip(sample()), qint64(3));
+        db->executeScript("CREATE TRIGGER NoSlips BEFORE INSERT ON Voucher "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addSlip(sample()));
+        QVERIFY(!db->inTransaction());
+        db->executeScript("DROP TRIGGER NoSlips;");
+        QCOMPARE(store.addSlip(sample()), qint64(4));
+    }
+
+    void nameLists_data() {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("supplier") << int(SlipStore::NameList::Supplier) << "SupplierName" << "VoucherSupplierName";
+        QTest::newRow("buyer") << int(SlipStore::NameList::Buyer) << "BuyerName" << "VoucherBuyerName";
+        QTest::newRow("vehicle") << int(SlipStore::NameList::Vehicle) << "VehicleNo" << "VoucherVehicleNo";
+        QTest::newRow("item") << int(SlipStore::NameList::Item) << "ItemName" << "VoucherItemName";
+    }
+    void nameLists() {
+        QFETCH(int, list);
+        QFETCH(QString, field);
+        QFETCH(QString, index);
+        TestHome home;
+        auto db = company(home);
+        qint64 id = 0;
+        const QVariantList slips = {"Zeta", "alpha", "Beta", "zeta", QVariant(), "alpha"};
+        for (const QVariant& v : slips)
+            db->addRow("Voucher", {{"VoucherID", ++id}, {"TransactionType", "Weight Slip"}, {field, v}});
+        db->addRow("Voucher", {{"VoucherID", ++id}, {"TransactionType", "Sales Invoice"}, {field, "Gamma"}});
+        const QString sql = SlipStore::nameListQuery(SlipStore::NameList(list));
+        QStringList got;
+        db->forEach(sql, {}, [&](const Row& r) {
+            got << (isNull(r.at(0)) ? QString("<null>") : r.at(0).toString());
+            return true;
+        });
+        // Distinct and ascending without regard to case (which spelling of Zeta stays is the
+        // engine's choice), weigh slips only.
+        QCOMPARE(got.size(), 4);
+        QCOMPARE(got.at(1), QString("alpha"));
+        QCOMPARE(got.at(2), QString("Beta"));
+        QCOMPARE(got.at(3).toLower(), QString("zeta"));
+        QCOMPARE(got.first(), QString("<null>"));
+        // A million slips later the lists must still come from their index, not the table.
+        QString plan;
+        db->forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const Row& r) {
+            plan += r.at(r.size() - 1).toString() + "\n";
+            return true;
+        });
+        QVERIFY2(plan.contains("COVERING INDEX " + index), qPrintable(plan));
+    }
+
+    void latestTare_data() {
+        QTest::addColumn<QString>("vehicle");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("case-blind, highest identifier") << "ka01ab" << QVariant(5350.0);
+        QTest::newRow("any kind of voucher") << "HR26" << QVariant(6100.0);
+        QTest::newRow("zero and Null tares skipped") << "DL3C" << QVariant(4000.0);
+        QTest::newRow("no earlier tare") << "MH12" << QVariant();
+        QTest::newRow("quote is a value") << "PB'10" << QVariant(3100.0);
+        QTest::newRow("SQL is a value") << "x' OR '1'='1" << QVariant();
+        QTest::newRow("wildcards are values") << "KA%" << QVariant();
+    }
+    void latestTare() {
+        QFETCH(QString, vehicle);
+        QFETCH(QVariant, expected);
+        TestHome home;
+        auto db = company(home);
+        const QString slip = QStringLiteral("Weight Slip");
+        add(*db, 3, slip, 1, "KA01AB", 5200.0);
+        add(*db, 5, slip, 2, "KA01AB", 5350.0);
+        add(*db, 4, slip, 3, "KA01AB", 5400.0);
+        add(*db, 7, "Receipt", 1, "HR26", 6100.0);
+        add(*db, 6, slip, 4, "HR26", 6000.0);
+        add(*db, 8, slip, 5, "DL3C", 4000.0);
+        add(*db, 9, slip, 6, "DL3C", 0.0);
+        add(*db, 10, slip, 7, "DL3C", QVariant());
+        add(*db, 11, slip, 8, "MH12", 0.0);
+        add(*db, 12, slip, 9, "PB'10", 3100.0);
+        const auto got = SlipStore(*db).latestTare(vehicle);
+        QCOMPARE(got.has_value(), !isNull(expected));
+        if (got) QCOMPARE(*got, expected.toDouble());
+    }
+
+    void options() {
+        TestHome home;
+        auto db = company(home);
+        SlipStore store(*db);
+        QCOMPARE(store.options().text("OT21"), QString("1"));
+        db->execute("DELETE FROM Options");
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.options());
+    }
+
+    void isYes_data() {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Y") << QVariant("Y") << true;
+        QTest::newRow("lower-case y") << QVariant("y") << false;
+        QTest::newRow("N") << QVariant("N") << false;
+        QTest::newRow("empty") << QVariant("") << false;
+        QTest::newRow("Null") << QVariant() << false;
+        QTest::newRow("with a blank") << QVariant("Y ") << false;
+    }
+    void isYes() {
+        QFETCH(QVariant, flag);
+        QFETCH(bool, yes);
+        QCOMPARE(SlipStore::isYes(flag), yes);
+    }
+};
+
+QTEST_MAIN(tst_SlipStore)
+#include "tst_slipstore.moc"
