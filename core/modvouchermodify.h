@@ -19,7 +19,9 @@ extern QString ReportParam2;
 // colour is kept as the decimal text of its colour number (blue-green-red).
 extern QColor FocusBackColor;
 extern QString NormalBackColor;
-// The weigh-slip rows the navigation buttons of every open slip window move through.
+// The slip that a navigation press or a load by identifier took last, one set shared by every
+// open slip window; a slip window loads its current row when given no identifier. It holds
+// only the row taken (or none), never the slips around it.
 extern tolvane::Recordset NavigationSet;
 // The window that set it last.
 extern int CallingFormId;

@@ -1,9 +1,12 @@
 #include "slips/frmmilkpurchase.h"
 
+#include "core/errorbox.h"
+#include "slips/scaleport.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSerialPort>
+#include <QPointer>
 #include <QTimer>
 
 using namespace tolvane;
@@ -14,6 +17,8 @@ frmMilkPurchase::frmMilkPurchase(QWidget* parent)
                 QStringLiteral("Slip No. if not Valid"), QStringLiteral("hh:mm AP")},
                parent) {
     setObjectName(QStringLiteral("frmMilkPurchase"));
+    // The heading shows the indicator's text, which must never be taken for markup.
+    lblHeader->setTextFormat(Qt::PlainText);
     // The indicator fills the weights and the arithmetic the other two: no typing, no Tab stop.
     for (QLineEdit* b : {txtGrossWt, txtTareWt, txtBagsWt, txtNetWt}) {
         b->setReadOnly(true);
@@ -32,16 +37,33 @@ frmMilkPurchase::frmMilkPurchase(QWidget* parent)
     Timer2 = new QTimer(this);
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(100);
-    MSComm2 = new QSerialPort(this);
+    MSComm2 = new ScalePort(this);
     MSComm2->setObjectName(QStringLiteral("MSComm2"));
+    connect(Timer2, &QTimer::timeout, this, &frmMilkPurchase::Timer2_Timer);
+    connect(MSComm2, &ScalePort::inputArrived, this, &frmMilkPurchase::MSComm2_InputArrived);
+    connect(MSComm2, &ScalePort::readingFailed, this, &frmMilkPurchase::ReportTickError);
+    // A silent indicator is no failure: the next error is worth a box again.
+    connect(MSComm2, &ScalePort::waitExpired, this, [this] { failing_ = false; });
+    // A print reads the slip as it stands; a reading still waiting is given up.
+    connect(this, &SlipForm::printRequested, this, [this] {
+        if (MSComm2->Waiting()) MSComm2->Close();
+    });
     PlaceTimeControls(lblFromTime, lblToTime);
     Form_Load();
 }
 
-QString frmMilkPurchase::FromTimeText() const { return lblFromTime->text(); }
-void frmMilkPurchase::SetFromTimeText(const QString& text) { lblFromTime->setText(text); }
-QString frmMilkPurchase::ToTimeText() const { return lblToTime->text(); }
-void frmMilkPurchase::SetToTimeText(const QString& text) { lblToTime->setText(text); }
+QString frmMilkPurchase::FromTimeText() const {
+    return lblFromTime->text();
+}
+void frmMilkPurchase::SetFromTimeText(const QString& text) {
+    lblFromTime->setText(text);
+}
+QString frmMilkPurchase::ToTimeText() const {
+    return lblToTime->text();
+}
+void frmMilkPurchase::SetToTimeText(const QString& text) {
+    lblToTime->setText(text);
+}
 
 QString frmMilkPurchase::StoredTimeText(const QVariant& stored) const {
     if (isNull(stored)) throw RuntimeError(94, QStringLiteral("Invalid use of Null"));
@@ -55,18 +77,80 @@ void frmMilkPurchase::BeginSlip() {
 }
 
 void frmMilkPurchase::CloseScalePortIfOpen() {
-    if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT20"))) && MSComm2->isOpen())
-        MSComm2->close();
+    if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT20"))) && MSComm2->PortOpen())
+        MSComm2->Close();
 }
 
 void frmMilkPurchase::LoadPortStep() {
     OptionsSet = SlipStore::company().options();
     CloseScalePortIfOpen();
+    if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT20")))) SetupScalePort();
 }
 
-void frmMilkPurchase::SavePortStep() { CloseScalePortIfOpen(); }
+void frmMilkPurchase::SetupScalePort() {
+    try {
+        OptionsSet = SlipStore::company().options();
+        const QVariant baud = OptionsSet.value(QStringLiteral("OT34"));
+        const QString rate =
+            isNull(baud) || baud.toString().isEmpty() ? QStringLiteral("9600") : baud.toString();
+        MSComm2->SetSettings(rate + QStringLiteral(",n,8,1"));
+        MSComm2->SetCommPort(ScalePort::PortNumberOf(OptionsSet.value(QStringLiteral("OT21"))));
+    } catch (const std::exception&) {
+        // What was applied before the failure stays; the readings use the rest as it was.
+    }
+}
+
+void frmMilkPurchase::SavePortStep() {
+    CloseScalePortIfOpen();
+}
 
 void frmMilkPurchase::ClosePortStep() {
     Timer2->stop();
-    if (MSComm2->isOpen()) MSComm2->close();
+    if (MSComm2->PortOpen()) MSComm2->Close();
+}
+
+void frmMilkPurchase::Timer2_Timer() {
+    // One reading at a time; a tick that comes while one waits or shows its box lets it be.
+    if (tickBusy_ || MSComm2->Waiting()) return;
+    try {
+        const QVariant flag = OptionsSet.value(QStringLiteral("OT20"));
+        if (isNull(flag) || flag.toString() == QLatin1String("N")) return;
+        if (MSComm2->PortOpen()) MSComm2->Close();
+        MSComm2->BeginReading();
+    } catch (const std::exception& e) {
+        ReportTickError(AsRuntimeError(e));
+    }
+}
+
+void frmMilkPurchase::MSComm2_InputArrived(const QString& text) {
+    failing_ = false;
+    tickBusy_ = true;
+    QPointer<frmMilkPurchase> self(this);
+    try {
+        lblHeader->setText(text);
+        // A weight box's change recomputes the weights, which may show a box of its own.
+        const QString kind = cboGrossTare->currentText();
+        if (kind == QLatin1String("Gross"))
+            txtGrossWt->setText(text.left(6));
+        else if (kind == QLatin1String("Tare"))
+            txtTareWt->setText(text.left(6));
+        if (!self) return;
+        MSComm2->Close();
+    } catch (const std::exception& e) {
+        if (!self) return;
+        tickBusy_ = false;
+        ReportTickError(AsRuntimeError(e));
+        return;
+    }
+    tickBusy_ = false;
+}
+
+void frmMilkPurchase::ReportTickError(const RuntimeError& e) {
+    if (failing_) return;
+    failing_ = true;
+    // The box is modal; ticks that come while it shows do nothing.
+    tickBusy_ = true;
+    QPointer<frmMilkPurchase> self(this);
+    ShowErrorBox(e, ErrorBoxForm::Second);
+    if (self) tickBusy_ = false;
 }

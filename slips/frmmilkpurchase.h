@@ -2,8 +2,12 @@
 
 #include "slips/slipform.h"
 
-class QSerialPort;
 class QTimer;
+
+namespace tolvane {
+class RuntimeError;
+class ScalePort;
+}  // namespace tolvane
 
 // The automatic weigh-slip window: weights come from the weighing indicator.
 class frmMilkPurchase : public SlipForm {
@@ -28,9 +32,22 @@ protected:
     // Polls the indicator every 100 ms once a slip has been begun, until the window closes.
     QTimer* Timer2;
     // The weighing indicator's port; opened only while a reading is taken.
-    QSerialPort* MSComm2;
+    tolvane::ScalePort* MSComm2;
 
 private:
+    // Applies the baud rate and port number of the settings; any failure ends it silently.
+    void SetupScalePort();
+    // One poll: opens the port and starts waiting for the indicator.
+    void Timer2_Timer();
+    // The indicator's text has arrived: heading, weight box, port closed.
+    void MSComm2_InputArrived(const QString& text);
+    // A tick's error box, once per streak of failing ticks.
+    void ReportTickError(const tolvane::RuntimeError& e);
     // Closes the indicator's port when weights come from the scale and it is open.
     void CloseScalePortIfOpen();
+
+    // A tick's reading or error box is in progress; no other tick starts meanwhile.
+    bool tickBusy_ = false;
+    // The ticks are failing and the box for this streak has been shown.
+    bool failing_ = false;
 };

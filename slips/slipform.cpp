@@ -64,21 +64,20 @@ void setBackColor(QWidget* w, const QColor& c) {
 // A stored value as a box shows it: numbers in plain decimal digits, texts as they are.
 QString storedText(const QVariant& v) {
     if (isNull(v)) invalidUseOfNull();
-    switch (v.metaType().id()) {
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int: return NumberForm(v.toDouble());
-    default: return v.toString();
-    }
+    return SlipStore::valueText(v);
 }
 
 QString storedTextOrEmpty(const QVariant& v) { return isNull(v) ? QString() : v.toString(); }
 
-QDate storedDate(const QVariant& v) {
+// A stored date as the picker can take it.
+QDate storedDate(const QVariant& v, const QDateEdit* picker) {
     if (isNull(v)) invalidUseOfNull();
     const QDateTime dt = storedToDateTime(v);
     if (!dt.isValid()) throw RuntimeError(13, QStringLiteral("Type mismatch"));
-    return dt.date();
+    const QDate d = dt.date();
+    if (d < picker->minimumDate() || d > picker->maximumDate())
+        throw RuntimeError(380, QStringLiteral("Invalid property value"));
+    return d;
 }
 
 // A date picker that Tab and Enter leave at once, instead of stepping through day, month and
@@ -199,6 +198,8 @@ void SlipForm::buildLayout() {
     for (QLineEdit* b : {txtGrossWt, txtTareWt, txtNetWt, txtBagsWt, txtBags, txtWPB, txtVchNo,
                          txtFirstCharges, txtSecondCharges})
         KeyPressFilter::attach(b, dbModule::NumericKeyPress);
+    // The slip number's own keys (Enter, Space) come before its filter, which drops the blank.
+    txtVchNo->installEventFilter(this);
     KeyPressFilter::attach(txtChallanNo, dbModule::SafeTextKeyPress);
     KeyPressFilter::attach(txtGatePassNo, dbModule::SafeTextKeyPress);
 
@@ -255,6 +256,10 @@ void SlipForm::buildLayout() {
     connect(cmdDelete, &QPushButton::clicked, this, &SlipForm::cmdDelete_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &SlipForm::cmdPrint_Click);
     connect(cmdClose, &QPushButton::clicked, this, &SlipForm::cmdClose_Click);
+    connect(cmdFirst, &QPushButton::clicked, this, &SlipForm::cmdFirst_Click);
+    connect(cmdPrev, &QPushButton::clicked, this, &SlipForm::cmdPrev_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &SlipForm::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &SlipForm::cmdLast_Click);
 
     // Pending-slip search, shown on demand beside the slip.
     fraSearch = new QGroupBox(QStringLiteral("Pending Slips"), this);
@@ -266,6 +271,12 @@ void SlipForm::buildLayout() {
     lv1->setRootIsDecorated(false);
     lv1->setUniformRowHeights(true);
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->installEventFilter(this);
+    lv1->viewport()->installEventFilter(this);
+    connect(txtSearch, &QLineEdit::textChanged, this, &SlipForm::SearchPendingSlips);
+    connect(txtSearch1, &QLineEdit::textChanged, this, &SlipForm::SearchPendingSlips);
     lv1->setHeaderLabels({QStringLiteral("Entry"), QStringLiteral("Vehicle No."),
                           QStringLiteral("Supplier"), QStringLiteral("Gross "),
                           QStringLiteral("Tare"), QStringLiteral("Date"), QStringLiteral("ID")});
@@ -461,6 +472,16 @@ bool SlipForm::eventFilter(QObject* watched, QEvent* event) {
             cboGrossTare_KeyDown(code);
         else if (watched == cboVehicleNo)
             cboVehicleNo_KeyDown(code);
+        else if (watched == txtVchNo)
+            txtVchNo_KeyDown(code);
+        else if (watched == lv1 && (code == 13 || code == 32)) {
+            // The pick rebuilds the list; the list's own handling of the key must not follow.
+            lv1_KeyDown(code);
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == lv1->viewport()) {
+        lv1_DblClick();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -493,7 +514,11 @@ void SlipForm::cboGrossTare_KeyDown(int keyCode) {
 
 void SlipForm::BeginSlip() {
     NewSlipNo();
-    SetFromTimeText(QLocale::c().toString(tolvane::clock().now().time(), kind_.timeFormat));
+    SetFromTimeText(TimeNowText());
+}
+
+QString SlipForm::TimeNowText() const {
+    return QLocale::c().toString(tolvane::clock().now().time(), kind_.timeFormat);
 }
 
 void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
@@ -736,25 +761,194 @@ void SlipForm::cmdClose_Click() {
 
 // ---- Showing a stored slip ----
 
+struct SlipForm::ShownSlip {
+    QString voucherId, vchNo, fromTime, grossWt, tareWt, bagsWt, netWt, vehicleNo, buyerName,
+        supplierName, itemName, bags, wpb, toTime, firstCharges, secondCharges, challanNo,
+        gatePassNo;
+    QDate fromDate, toDate;
+};
+
+SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
+    const auto field = [&row](const char* name) -> const QVariant& {
+        return row.value(QString::fromLatin1(name));
+    };
+    ShownSlip s;
+    s.voucherId = storedText(field("VoucherID"));
+    s.vchNo = storedText(field("VchNo"));
+    s.fromDate = storedDate(field("FromDate"), dtpFromDate);
+    s.fromTime = StoredTimeText(field("FromTime"));
+    s.grossWt = storedText(field("GrossWt"));
+    s.tareWt = storedText(field("TareWt"));
+    s.bagsWt = storedText(field("BagsWt"));
+    s.netWt = storedText(field("NetWt"));
+    s.vehicleNo = storedText(field("VehicleNo"));
+    s.buyerName = storedText(field("BuyerName"));
+    s.supplierName = storedText(field("SupplierName"));
+    s.itemName = storedText(field("ItemName"));
+    s.bags = storedText(field("Bags"));
+    s.wpb = storedText(field("WPB"));
+    s.toDate = storedDate(field("ToDate"), dtpToDate);
+    s.toTime = LoadedToTimeText(field("ToTime"));
+    s.firstCharges = storedText(field("FirstCharges"));
+    s.secondCharges = storedText(field("SecondCharges"));
+    s.challanNo = storedTextOrEmpty(field("PurchaseBillNo"));
+    s.gatePassNo = storedTextOrEmpty(field("GRRRNo"));
+    return s;
+}
+
 void SlipForm::ShowSlip(const Row& row) {
-    txtVoucherID->setText(storedText(row.value(QStringLiteral("VoucherID"))));
-    txtVchNo->setText(storedText(row.value(QStringLiteral("VchNo"))));
-    dtpFromDate->setDate(storedDate(row.value(QStringLiteral("FromDate"))));
-    SetFromTimeText(StoredTimeText(row.value(QStringLiteral("FromTime"))));
-    txtGrossWt->setText(storedText(row.value(QStringLiteral("GrossWt"))));
-    txtTareWt->setText(storedText(row.value(QStringLiteral("TareWt"))));
-    txtBagsWt->setText(storedText(row.value(QStringLiteral("BagsWt"))));
-    txtNetWt->setText(storedText(row.value(QStringLiteral("NetWt"))));
-    cboVehicleNo->setEditText(storedText(row.value(QStringLiteral("VehicleNo"))));
-    cboBuyerName->setEditText(storedText(row.value(QStringLiteral("BuyerName"))));
-    cboSupplierName->setEditText(storedText(row.value(QStringLiteral("SupplierName"))));
-    cboItemName->setEditText(storedText(row.value(QStringLiteral("ItemName"))));
-    txtBags->setText(storedText(row.value(QStringLiteral("Bags"))));
-    txtWPB->setText(storedText(row.value(QStringLiteral("WPB"))));
-    dtpToDate->setDate(storedDate(row.value(QStringLiteral("ToDate"))));
-    SetToTimeText(StoredTimeText(row.value(QStringLiteral("ToTime"))));
-    txtFirstCharges->setText(storedText(row.value(QStringLiteral("FirstCharges"))));
-    txtSecondCharges->setText(storedText(row.value(QStringLiteral("SecondCharges"))));
-    txtChallanNo->setText(storedTextOrEmpty(row.value(QStringLiteral("PurchaseBillNo"))));
-    txtGatePassNo->setText(storedTextOrEmpty(row.value(QStringLiteral("GRRRNo"))));
+    // A row that cannot be shown whole is not shown at all: a half-filled slip with its
+    // identifier would be saved back over the stored one.
+    const ShownSlip s = ReadShownSlip(row);
+    txtVoucherID->setText(s.voucherId);
+    txtVchNo->setText(s.vchNo);
+    dtpFromDate->setDate(s.fromDate);
+    SetFromTimeText(s.fromTime);
+    txtGrossWt->setText(s.grossWt);
+    txtTareWt->setText(s.tareWt);
+    txtBagsWt->setText(s.bagsWt);
+    txtNetWt->setText(s.netWt);
+    cboVehicleNo->setEditText(s.vehicleNo);
+    cboBuyerName->setEditText(s.buyerName);
+    cboSupplierName->setEditText(s.supplierName);
+    cboItemName->setEditText(s.itemName);
+    txtBags->setText(s.bags);
+    txtWPB->setText(s.wpb);
+    dtpToDate->setDate(s.toDate);
+    SetToTimeText(s.toTime);
+    txtFirstCharges->setText(s.firstCharges);
+    txtSecondCharges->setText(s.secondCharges);
+    txtChallanNo->setText(s.challanNo);
+    txtGatePassNo->setText(s.gatePassNo);
+}
+
+void SlipForm::ModifyFields(double vVoucherID) {
+    Trapped(ErrorBoxForm::First, [&] {
+        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) return;
+        ApplyRecordRights();
+        UnlockEntry();
+        ClearSlipForm();
+        // Print and Delete work on the slip on show, so only once one is.
+        cmdPrint->setEnabled(false);
+        cmdDelete->setEnabled(false);
+        if (vVoucherID != 0)
+            modVoucherModify::NavigationSet = SlipStore::company().slipById(vVoucherID);
+        ShowSlip(modVoucherModify::NavigationSet.current());
+        cmdPrint->setEnabled(true);
+        cmdDelete->setEnabled(true);
+    });
+}
+
+void SlipForm::ApplyRecordRights() {
+    using namespace modVoucherModify;
+    const QString& entry = kind_.rightsEntry;
+    // Modify can also bring back a Save that a denied Add hid; only "N" and "Y" say anything.
+    const QVariant modify = GetUserRight(CurrentUserPosition, entry, QStringLiteral("Modify"));
+    if (Denies(modify))
+        cmdSave->hide();
+    else if (!isNull(modify) && modify.metaType().id() == QMetaType::QString &&
+             modify.toString() == QLatin1String("Y"))
+        cmdSave->show();
+    if (!Allowed(entry, QStringLiteral("Delete"))) cmdDelete->hide();
+    if (!Allowed(entry, QStringLiteral("Print"))) cmdPrint->hide();
+}
+
+// ---- Pending slips and the second weighing ----
+
+void SlipForm::txtVchNo_KeyDown(int keyCode) {
+    if (keyCode == 13)
+        LookUpPendingSlip();
+    else if (keyCode == 32)
+        OpenPendingSearch();
+}
+
+void SlipForm::LookUpPendingSlip() {
+    std::optional<double> id;
+    const bool ran = Trapped(ErrorBoxForm::First, [&] {
+        id = SlipStore::company().pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText());
+    });
+    if (!ran || !id) return;
+    ModifyFields(*id);
+    PrepareSecondWeighing();
+}
+
+void SlipForm::OpenPendingSearch() {
+    fraSearch->show();
+    SearchPendingSlips();
+}
+
+void SlipForm::SearchPendingSlips() {
+    lv1->clear();
+    Trapped(ErrorBoxForm::First, [this] {
+        const QVector<Row> rows = SlipStore::company().pendingSlips(
+            cboGrossTare->currentText(), txtSearch->text(), txtSearch1->text());
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows.size());
+        for (const Row& r : rows) {
+            const QDateTime date = storedToDateTime(r.value(QStringLiteral("FromDate")));
+            auto* item = new QTreeWidgetItem(QStringList{
+                SlipStore::valueText(r.value(QStringLiteral("VchNo"))),
+                SlipStore::valueText(r.value(QStringLiteral("VehicleNo"))),
+                SlipStore::valueText(r.value(QStringLiteral("SupplierName"))),
+                SlipStore::valueText(r.value(QStringLiteral("GrossWt"))),
+                SlipStore::valueText(r.value(QStringLiteral("TareWt"))),
+                date.isValid() ? date.date().toString(QStringLiteral("dd-MM")) : QString(),
+                SlipStore::valueText(r.value(QStringLiteral("VoucherID")))});
+            for (int column : {2, 3, 4, 5}) item->setTextAlignment(column, Qt::AlignCenter);
+            items << item;
+        }
+        lv1->addTopLevelItems(items);
+    });
+    if (lv1->topLevelItemCount() == 0) return;
+    lv1->setCurrentItem(lv1->topLevelItem(0));
+    if (!fraSearch->isHidden()) lv1->setFocus();
+}
+
+void SlipForm::lv1_KeyDown(int keyCode) {
+    if (keyCode == 13 || keyCode == 32) lv1_DblClick();
+}
+
+void SlipForm::lv1_DblClick() {
+    const QList<QTreeWidgetItem*> selected = lv1->selectedItems();
+    if (selected.isEmpty()) return;
+    // Read before the load, whose clearing of the filters rebuilds the list.
+    const double id = Val(selected.first()->text(6));
+    ModifyFields(id);
+    PrepareSecondWeighing();
+    txtGrossWt->setFocus();
+}
+
+void SlipForm::PrepareSecondWeighing() {
+    for (QWidget* w : {static_cast<QWidget*>(dtpToDate), toTimeSlot_,
+                       static_cast<QWidget*>(lblTo1), static_cast<QWidget*>(lblTo2),
+                       static_cast<QWidget*>(lblTo3), static_cast<QWidget*>(txtSecondCharges)})
+        w->show();
+    const QDateTime now = tolvane::clock().now();
+    dtpToDate->setDate(now.date());
+    SetToTimeText(QLocale::c().toString(now.time(), kind_.timeFormat));
+}
+
+// ---- Navigation ----
+
+void SlipForm::cmdFirst_Click() { Navigate(SlipStore::Step::First); }
+void SlipForm::cmdPrev_Click() { Navigate(SlipStore::Step::Previous); }
+void SlipForm::cmdNext_Click() { Navigate(SlipStore::Step::Next); }
+void SlipForm::cmdLast_Click() { Navigate(SlipStore::Step::Last); }
+
+void SlipForm::Navigate(SlipStore::Step step) {
+    Trapped(ErrorBoxForm::Second, [&] {
+        const qint64 onShow = RoundHalfEven(Val(txtVoucherID->text()));
+        // Every press opens its own set, so no window steps on from another window's.
+        modVoucherModify::NavigationSet = SlipStore::company().stepSlip(step, onShow);
+        if (modVoucherModify::NavigationSet.eof()) {
+            MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,
+                   QStringLiteral("That's All"));
+            return;
+        }
+        if (step == SlipStore::Step::First || step == SlipStore::Step::Previous) UnlockEntry();
+        // Loading clears the window first; only a user who may not view the slip needs it here.
+        // Clearing refills the name lists, which is slow on a large book, so it is done once.
+        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) ClearSlipForm();
+        ModifyFields(0);
+    });
 }

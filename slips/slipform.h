@@ -35,10 +35,16 @@ public:
 
     const SlipKind& Kind() const { return kind_; }
 
+    // Opens a stored slip in this window: with the View right it applies the Modify, Delete
+    // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
+    // (which then becomes the shared navigation set), or with 0 the navigation set's current
+    // row. Errors show the error box and leave the window cleared; the caller goes on either way.
+    void ModifyFields(double vVoucherID = 0);
+
     // Puts a stored Voucher row into the controls, txtVoucherID included, so that the next
     // Save rewrites that row. Rights, clearing and the button states are the caller's.
-    // Throws (Invalid use of Null, Type mismatch) at the first field a control cannot take;
-    // the controls before it keep their new values.
+    // The whole row is checked first: a field a control cannot take (a Null, a date the picker
+    // refuses) throws before any control changes.
     void ShowSlip(const tolvane::Row& row);
 
     // The times of the first and second weighing as the window shows them.
@@ -78,6 +84,12 @@ protected:
     virtual void BeginSlip();
     // A stored weighing time as the window can show it (ShowSlip).
     virtual QString StoredTimeText(const QVariant& stored) const = 0;
+    // The second-weighing time a loaded slip shows; by default the stored one.
+    virtual QString LoadedToTimeText(const QVariant& stored) const {
+        return StoredTimeText(stored);
+    }
+    // The time of day in the window's time format.
+    QString TimeNowText() const;
 
     void NewSlipNo();
     void CalculateWeights();
@@ -144,10 +156,29 @@ private:
     void cboGrossTare_KeyDown(int keyCode);
     void cboVehicleNo_KeyDown(int keyCode);
     void cmdSave_GotFocus();
+    void txtVchNo_KeyDown(int keyCode);
+    void lv1_KeyDown(int keyCode);
+    void lv1_DblClick();
+    void cmdFirst_Click();
+    void cmdPrev_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
     void EntryBox_GotFocus(QWidget* box);
     // The change handlers' work; an overflow shows the error box instead of leaving the window.
     void RecomputeWeights();
     tolvane::SlipRecord SlipFromControls() const;
+    // A stored row as the controls will show it, checked whole before anything is shown.
+    struct ShownSlip;
+    ShownSlip ReadShownSlip(const tolvane::Row& row) const;
+    // The Modify, Delete and Print rights on the three command buttons.
+    void ApplyRecordRights();
+    // Pending slips: the lookup by slip number, the list, and readying the second weighing.
+    void LookUpPendingSlip();
+    void OpenPendingSearch();
+    void SearchPendingSlips();
+    void PrepareSecondWeighing();
+    // One navigation press: the slip it takes replaces the shared set and is shown.
+    void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);
 
     QLineEdit* makeTextBox(const char* name);

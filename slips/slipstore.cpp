@@ -69,21 +69,25 @@ Recordset SlipStore::slipById(double voucherId) {
 }
 
 QString SlipStore::nameListQuery(NameList list) {
+    QString column;
     switch (list) {
-    case NameList::Supplier:
-        return QStringLiteral("SELECT DISTINCT SupplierName FROM Voucher "
-                              "WHERE TransactionType = 'Weight Slip' ORDER BY SupplierName");
-    case NameList::Buyer:
-        return QStringLiteral("SELECT DISTINCT BuyerName FROM Voucher "
-                              "WHERE TransactionType = 'Weight Slip' ORDER BY BuyerName");
-    case NameList::Vehicle:
-        return QStringLiteral("SELECT DISTINCT VehicleNo FROM Voucher "
-                              "WHERE TransactionType = 'Weight Slip' ORDER BY VehicleNo");
-    case NameList::Item:
-        return QStringLiteral("SELECT DISTINCT ItemName FROM Voucher "
-                              "WHERE TransactionType = 'Weight Slip' ORDER BY ItemName");
+    case NameList::Supplier: column = QStringLiteral("SupplierName"); break;
+    case NameList::Buyer: column = QStringLiteral("BuyerName"); break;
+    case NameList::Vehicle: column = QStringLiteral("VehicleNo"); break;
+    case NameList::Item: column = QStringLiteral("ItemName"); break;
     }
-    return {};
+    // The distinct names in order, found by stepping from one name to the next along the
+    // column's index: a few thousand seeks instead of reading every slip, which matters once
+    // the table holds years of slips. Names compare case-blind, as the column does.
+    return QStringLiteral(
+               "WITH RECURSIVE names(n) AS ("
+               " SELECT (SELECT %1 FROM Voucher WHERE TransactionType = 'Weight Slip'"
+               " AND %1 IS NOT NULL ORDER BY %1 LIMIT 1)"
+               " UNION ALL"
+               " SELECT (SELECT %1 FROM Voucher WHERE TransactionType = 'Weight Slip'"
+               " AND %1 > names.n ORDER BY %1 LIMIT 1) FROM names WHERE names.n IS NOT NULL)"
+               " SELECT n AS %1 FROM names WHERE n IS NOT NULL")
+        .arg(column);
 }
 
 std::optional<double> SlipStore::latestTare(const QString& vehicleNo) {
@@ -94,6 +98,100 @@ std::optional<double> SlipStore::latestTare(const QString& vehicleNo) {
         {vehicleNo});
     if (isNull(tare)) return std::nullopt;
     return tare.toDouble();
+}
+
+QString SlipStore::pendingLookupQuery() {
+    // "(GrossWt = 0 OR TareWt = 0)" is written as the pending index states it, so that the few
+    // pending rows are searched instead of every slip.
+    return QStringLiteral("SELECT VoucherID FROM Voucher WHERE VchNo = ? AND GrossTare <> ? "
+                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo LIMIT 1");
+}
+
+QString SlipStore::pendingListQuery() {
+    return QStringLiteral("SELECT VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate, "
+                          "VoucherID FROM Voucher WHERE GrossTare <> ? "
+                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo");
+}
+
+QString SlipStore::stepQuery(Step step, bool fromSlip) {
+    // The kind is a literal so that the slip-order index serves the order; "+VoucherID" keeps
+    // the planner from trading that index for a range on the identifier followed by a sort of
+    // up to every slip. Only the one slip taken is read.
+    const bool lower = step == Step::First || step == Step::Previous;
+    const QString dir = (step == Step::First || step == Step::Next) ? QString()
+                                                                     : QStringLiteral(" DESC");
+    QString where = QStringLiteral("TransactionType = 'Weight Slip'");
+    if (fromSlip)
+        where.prepend(lower ? QStringLiteral("+VoucherID < ? AND ")
+                            : QStringLiteral("+VoucherID > ? AND "));
+    return QStringLiteral("SELECT * FROM Voucher WHERE ") + where +
+           QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
+           QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
+}
+
+std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind) {
+    const QVariant id = db_.scalar(pendingLookupQuery(), {vchNo, chosenKind});
+    if (isNull(id)) return std::nullopt;
+    return id.toDouble();
+}
+
+QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
+                                     const QString& vehiclePattern) {
+    // The typed patterns never reach the SQL: the pending rows are few, and are matched here.
+    const QString slipNoPrefix = slipNoPattern + QLatin1Char('*');
+    const QString vehiclePrefix = vehiclePattern + QLatin1Char('*');
+    QVector<Row> rows;
+    db_.forEach(pendingListQuery(), {chosenKind}, [&](const Row& r) {
+        const QVariant& vchNo = r.value(QStringLiteral("VchNo"));
+        const QVariant& vehicle = r.value(QStringLiteral("VehicleNo"));
+        // A field without a value matches no pattern, not even the empty one.
+        if (!isNull(vchNo) && !isNull(vehicle) && likeMatch(valueText(vchNo), slipNoPrefix) &&
+            likeMatch(vehicle.toString(), vehiclePrefix))
+            rows << r;
+        return true;
+    });
+    return rows;
+}
+
+Recordset SlipStore::stepSlip(Step step, qint64 fromVoucherId) {
+    if (fromVoucherId == 0) return db_.query(stepQuery(step, false));
+    return db_.query(stepQuery(step, true), {fromVoucherId});
+}
+
+QString SlipStore::valueText(const QVariant& v) {
+    if (isNull(v)) return {};
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: return NumberForm(v.toDouble());
+    default: return v.toString();
+    }
+}
+
+bool SlipStore::likeMatch(const QString& text, const QString& pattern) {
+    const auto matchesOne = [](QChar c, QChar p) {
+        if (p == QLatin1Char('?')) return true;
+        if (p == QLatin1Char('#')) return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        return c.toCaseFolded() == p.toCaseFolded();
+    };
+    // Greedy with one back-up point: on a mismatch the last * takes one character more.
+    qsizetype t = 0, p = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
+            starP = p++;
+            starT = t;
+        } else if (p < pattern.size() && matchesOne(text.at(t), pattern.at(p))) {
+            ++t;
+            ++p;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) ++p;
+    return p == pattern.size();
 }
 
 Row SlipStore::options() {

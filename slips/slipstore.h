@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace tolvane {
@@ -65,6 +66,36 @@ public:
     // The tare of the latest voucher (highest VoucherID) of that vehicle with a non-zero tare,
     // of any kind; vehicle numbers compare without regard to case.
     std::optional<double> latestTare(const QString& vehicleNo);
+
+    // The pending slip (gross or tare still 0) with that slip number whose latest weighing was
+    // not of the kind now chosen; slips of either window count.
+    std::optional<double> pendingSlipId(double vchNo, const QString& chosenKind);
+    // The pending slips whose latest weighing was not of the chosen kind and whose slip number
+    // and vehicle number begin with the two patterns (see likeMatch), in slip-list order. Rows
+    // carry VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate and VoucherID.
+    QVector<Row> pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
+                              const QString& vehiclePattern);
+
+    // Navigation from the slip on show: First and Previous choose among the slips with a lower
+    // VoucherID, Next and Last among those with a higher one, all of them when fromVoucherId is
+    // 0; First and Next take the first by Date, VchNo, VoucherID, Previous and Last the last.
+    // The set holds that one slip, or nothing.
+    enum class Step { First, Previous, Next, Last };
+    Recordset stepSlip(Step step, qint64 fromVoucherId);
+
+    // The query texts of the three above (their plans matter at a million slips): the lookup
+    // binds the slip number and the chosen kind, the list the chosen kind, a step from a slip
+    // its VoucherID.
+    static QString pendingLookupQuery();
+    static QString pendingListQuery();
+    static QString stepQuery(Step step, bool fromSlip);
+
+    // A stored value as the slip lists and boxes show it: numbers in plain decimal digits,
+    // texts as they are, "" for Null.
+    static QString valueText(const QVariant& v);
+    // Whether text matches a pattern in which * stands for any run of characters, ? for one
+    // character and # for one digit; everything else matches itself, without regard to case.
+    static bool likeMatch(const QString& text, const QString& pattern);
 
     // The one settings row; "No current record." when it is missing.
     Row options();

@@ -2,6 +2,7 @@
 
 #include "slips/frmmanual.h"
 #include "slips/frmmilkpurchase.h"
+#include "slips/frmmilkpurchaseregister.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -12,6 +13,7 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     QHash<QString, std::function<QWidget*()>> f;
     f.insert(QStringLiteral("frmMilkPurchase"), [] { return new frmMilkPurchase; });
     f.insert(QStringLiteral("frmManual"), [] { return new frmManual; });
+    f.insert(QStringLiteral("frmMilkPurchaseRegister"), [] { return new frmMilkPurchaseRegister; });
     return f;
 }
 

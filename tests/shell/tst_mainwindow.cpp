@@ -41,13 +41,14 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<int>("fixture");
         QTest::addColumn<QStringList>("buttons");
-        // The windows this build has: the two slip windows; the rest are not offered yet.
-        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "9"};
-        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "9"};
-        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "9"};
-        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "9"};
-        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "9"};
-        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "9"};
+        // The windows this build has: the slip windows and the statement; the rest are not
+        // offered yet.
+        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "3", "9"};
+        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "3", "9"};
+        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "3", "9"};
+        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "3", "9"};
+        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "3", "9"};
+        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "3", "9"};
     }
     void ribbonByRights() {
         QFETCH(QString, position);
@@ -101,14 +102,18 @@ private slots:
         QTest::mouseClick(main->ACPRibbon2->button("1"), Qt::LeftButton);
         QTest::mouseClick(main->ACPRibbon2->button("1"), Qt::LeftButton);
         QTest::mouseClick(main->ACPRibbon2->button("2"), Qt::LeftButton);
+        QTest::mouseClick(main->ACPRibbon2->button("3"), Qt::LeftButton);
+        QTest::mouseClick(main->ACPRibbon2->button("3"), Qt::LeftButton);
         const auto subs = main->mdiArea->subWindowList();
-        QCOMPARE(subs.size(), 3);
+        QCOMPARE(subs.size(), 5);
+        QCOMPARE(subs[3]->widget()->objectName(), QString("frmMilkPurchaseRegister"));
+        QCOMPARE(subs[4]->widget()->objectName(), QString("frmMilkPurchaseRegister"));
         QCOMPARE(subs[0]->widget()->objectName(), QString("frmMilkPurchase"));
         QCOMPARE(subs[1]->widget()->objectName(), QString("frmMilkPurchase"));
         QCOMPARE(subs[2]->widget()->objectName(), QString("frmManual"));
         // An identifier the ribbon does not have does nothing.
         main->ACPRibbon2_ButtonClick("8", "Nothing");
-        QCOMPARE(main->mdiArea->subWindowList().size(), 3);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 5);
         QCOMPARE(exits_, 0);
         // Exit ends the program at once, open slips and all, without a question.
         QTest::mouseClick(main->ACPRibbon2->button("9"), Qt::LeftButton);

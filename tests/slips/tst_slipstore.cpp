@@ -176,12 +176,11 @@ private slots:
             return true;
         });
         // Distinct and ascending without regard to case (which spelling of Zeta stays is the
-        // engine's choice), weigh slips only.
-        QCOMPARE(got.size(), 4);
-        QCOMPARE(got.at(1), QString("alpha"));
-        QCOMPARE(got.at(2), QString("Beta"));
-        QCOMPARE(got.at(3).toLower(), QString("zeta"));
-        QCOMPARE(got.first(), QString("<null>"));
+        // engine's choice), weigh slips only; no Null, which a list never shows.
+        QCOMPARE(got.size(), 3);
+        QCOMPARE(got.at(0), QString("alpha"));
+        QCOMPARE(got.at(1), QString("Beta"));
+        QCOMPARE(got.at(2).toLower(), QString("zeta"));
         // A million slips later the lists must still come from their index, not the table.
         QString plan;
         db->forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const Row& r) {

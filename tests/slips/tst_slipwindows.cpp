@@ -447,26 +447,25 @@ private slots:
         QVERIFY(!timer->isActive());
     }
 
-    // Loading a stored row: numbers as plain digits, Null guards where the window has them.
+    // Loading a stored row: numbers as plain digits, Null guards where the window has them; a
+    // row with a field the window cannot take changes nothing at all.
     void showSlip_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("nullField");
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<QString>("lastFilled");
         for (const QString& w : {kAuto, kManual}) {
             const char* k = w == kAuto ? "auto" : "manual";
-            QTest::addRow("complete row / %s", k) << w << "" << false << "txtGatePassNo";
-            QTest::addRow("Null challan and gate pass / %s", k) << w << "PurchaseBillNo" << false << "txtGatePassNo";
-            QTest::addRow("Null gross weight / %s", k) << w << "GrossWt" << true << "dtpFromDate";
+            QTest::addRow("complete row / %s", k) << w << "" << false;
+            QTest::addRow("Null challan and gate pass / %s", k) << w << "PurchaseBillNo" << false;
+            QTest::addRow("Null gross weight / %s", k) << w << "GrossWt" << true;
         }
-        QTest::newRow("Null first time / auto") << kAuto << "FromTime" << true << "dtpFromDate";
-        QTest::newRow("Null first time / manual") << kManual << "FromTime" << false << "txtGatePassNo";
+        QTest::newRow("Null first time / auto") << kAuto << "FromTime" << true;
+        QTest::newRow("Null first time / manual") << kManual << "FromTime" << false;
     }
     void showSlip() {
         QFETCH(QString, window);
         QFETCH(QString, nullField);
         QFETCH(bool, fails);
-        QFETCH(QString, lastFilled);
         Env env;
         Fields f = {{"VoucherID", 15}, {"TransactionType", "Weight Slip"}, {"OT1", "Auto"},
                     {"GrossTare", "Gross"}, {"VchNo", 12}, {"FromDate", "2024-03-05"},
@@ -488,13 +487,16 @@ private slots:
             QCOMPARE(e.number(), 94L);
         }
         QCOMPARE(failed, fails);
+        if (fails) {
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+            QCOMPARE(w->FromTimeText(), QString());
+            return;
+        }
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("15"));
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("12"));
         QCOMPARE(child<QDateEdit>(w.get(), "dtpFromDate")->date(), QDate(2024, 3, 5));
-        if (lastFilled == "dtpFromDate") {
-            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
-            return;
-        }
         QCOMPARE(w->FromTimeText(), nullField == "FromTime" ? QString() : QString("09:05 AM"));
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("15200"));
         QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("25"));

@@ -1,0 +1,37 @@
+#include "slips/modifyvoucher.h"
+
+#include "core/errorbox.h"
+#include "core/forms.h"
+#include "core/modvouchermodify.h"
+#include "slips/frmmanual.h"
+#include "slips/frmmilkpurchase.h"
+#include "slips/slipstore.h"
+
+namespace modVoucherModify {
+
+void ModifyVoucher(double voucherId) {
+    using namespace tolvane;
+    Trapped(ErrorBoxForm::First, [voucherId] {
+        const Recordset rs = SlipStore::company().slipById(voucherId);
+        if (rs.eof()) return;
+        // The stored texts decide exactly, with regard to case; SQL would compare them blind.
+        const auto exactText = [&rs](const char* field) {
+            const QVariant& v = rs.value(QString::fromLatin1(field));
+            return isNull(v) ? QString() : v.toString();
+        };
+        if (exactText("TransactionType") != QLatin1String("Weight Slip")) return;
+        const QString slipType = exactText("OT1");
+        const bool automatic = slipType == QLatin1String("Auto");
+        if (!automatic && slipType != QLatin1String("Manual")) return;
+        if (!Allowed(automatic ? QStringLiteral("Sales") : QStringLiteral("Purchase"),
+                     QStringLiteral("View")))
+            return;
+        SlipForm* form = automatic ? static_cast<SlipForm*>(new frmMilkPurchase)
+                                   : static_cast<SlipForm*>(new frmManual);
+        // The window reports its own load and fill errors and is shown regardless.
+        form->ModifyFields(voucherId);
+        ShowForm(form);
+    });
+}
+
+}  // namespace modVoucherModify

@@ -1,0 +1,13 @@
+#pragma once
+
+// Opening a stored slip from elsewhere in the program (the slip statement).
+namespace modVoucherModify {
+
+// Opens the weigh slip with that VoucherID in a new window of its own kind (OT1 "Auto": the
+// automatic window, otherwise the manual one), unless the user's View right on that kind is "N".
+// A row that is not a weigh slip, or no row, opens nothing. Errors show the standard error box.
+void ModifyVoucher(double voucherId);
+
+}  // namespace modVoucherModify
+
+using modVoucherModify::ModifyVoucher;

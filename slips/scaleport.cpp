@@ -1,0 +1,222 @@
+#include "slips/scaleport.h"
+
+#include "core/database.h"
+#include "core/numbers.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QPointer>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace tolvane {
+
+namespace {
+
+// Devices held open by a reading of some window of this program, by the port that holds them.
+QHash<QString, ScalePort*>& heldDevices() {
+    static QHash<QString, ScalePort*> held;
+    return held;
+}
+
+QString deviceKey(const QString& path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+[[noreturn]] void invalidPropertyValue() {
+    throw RuntimeError(380, QStringLiteral("Invalid property value"));
+}
+
+RuntimeError openError(const QSerialPort& port, const QString& device) {
+    const QString detail = QStringLiteral(": %1 (%2)").arg(device, port.errorString());
+    switch (port.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            return RuntimeError(8002, QStringLiteral("Invalid port number") + detail);
+        case QSerialPort::UnsupportedOperationError:
+            return RuntimeError(8015, QStringLiteral("Could not set comm state") + detail);
+        default:
+            return RuntimeError(8010, QStringLiteral("The hardware is not available") + detail);
+    }
+}
+
+}  // namespace
+
+ScalePort::ScalePort(QObject* parent)
+    : QObject(parent), port_(new QSerialPort(this)), bound_(new QTimer(this)) {
+    bound_->setSingleShot(true);
+    connect(port_, &QSerialPort::readyRead, this, &ScalePort::onReadyRead);
+    connect(port_, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError e) { onError(int(e)); });
+    connect(bound_, &QTimer::timeout, this, &ScalePort::onWaitBound);
+}
+
+ScalePort::~ScalePort() {
+    // A window may go without closing first; no other port may keep pointing here.
+    Close();
+}
+
+QString ScalePort::DevicePath(int portNumber) {
+    const QString named =
+        qEnvironmentVariable(qPrintable(QStringLiteral("TOLVANE_COM%1").arg(portNumber)));
+    if (!named.isEmpty()) return named;
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
+int ScalePort::PortNumberOf(const QVariant& setting) {
+    if (isNull(setting)) throw RuntimeError(94, QStringLiteral("Invalid use of Null"));
+    bool ok = false;
+    const double n = QLocale::c().toDouble(setting.toString().trimmed(), &ok);
+    if (!ok) throw RuntimeError(13, QStringLiteral("Type mismatch"));
+    const qint64 whole = RoundHalfEven(n);
+    if (whole < -32768 || whole > 32767) throw RuntimeError(6, QStringLiteral("Overflow"));
+    return int(whole);
+}
+
+void ScalePort::SetSettings(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4) invalidPropertyValue();
+    bool ok = false;
+    const int baud = parts.at(0).trimmed().toInt(&ok);
+    if (!ok || baud <= 0) invalidPropertyValue();
+
+    const QString p = parts.at(1).trimmed().toLower();
+    QSerialPort::Parity parity;
+    if (p == QLatin1String("n"))
+        parity = QSerialPort::NoParity;
+    else if (p == QLatin1String("e"))
+        parity = QSerialPort::EvenParity;
+    else if (p == QLatin1String("o"))
+        parity = QSerialPort::OddParity;
+    else if (p == QLatin1String("m"))
+        parity = QSerialPort::MarkParity;
+    else if (p == QLatin1String("s"))
+        parity = QSerialPort::SpaceParity;
+    else
+        invalidPropertyValue();
+
+    const int bits = parts.at(2).trimmed().toInt(&ok);
+    if (!ok || bits < 5 || bits > 8) invalidPropertyValue();
+
+    const QString s = parts.at(3).trimmed();
+    QSerialPort::StopBits stop;
+    if (s == QLatin1String("1"))
+        stop = QSerialPort::OneStop;
+    else if (s == QLatin1String("1.5"))
+        stop = QSerialPort::OneAndHalfStop;
+    else if (s == QLatin1String("2"))
+        stop = QSerialPort::TwoStop;
+    else
+        invalidPropertyValue();
+
+    settings_ = text;
+    baud_ = baud;
+    parity_ = int(parity);
+    dataBits_ = bits;
+    stopBits_ = int(stop);
+}
+
+void ScalePort::SetCommPort(int number) {
+    if (number < 1) throw RuntimeError(8002, QStringLiteral("Invalid port number"));
+    commPort_ = number;
+}
+
+bool ScalePort::PortOpen() const {
+    return port_->isOpen() || sharedFrom_;
+}
+
+bool ScalePort::BeginReading() {
+    Close();
+    const QString device = DevicePath(commPort_);
+    const QString key = deviceKey(device);
+    if (ScalePort* holder = heldDevices().value(key); holder && holder != this) {
+        // Another window is reading this indicator: its reading serves both, where opening the
+        // device again would only fail on its lock.
+        if (!holder->waiting_) return false;
+        sharedFrom_ = holder;
+        holder->sharers_.append(this);
+        waiting_ = true;
+        bound_->start(WaitBoundMs);
+        return true;
+    }
+
+    port_->setPortName(device);
+    port_->setBaudRate(baud_);
+    port_->setParity(QSerialPort::Parity(parity_));
+    port_->setDataBits(QSerialPort::DataBits(dataBits_));
+    port_->setStopBits(QSerialPort::StopBits(stopBits_));
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    port_->setReadBufferSize(InBufferSize);
+    // Nothing is ever sent to the indicator.
+    if (!port_->open(QIODevice::ReadOnly)) throw openError(*port_, device);
+    heldDevices().insert(key, this);
+    heldDevice_ = key;
+    // What the indicator sent while the port was closed is old; only what comes now is a weight.
+    port_->clear(QSerialPort::Input);
+    waiting_ = true;
+    bound_->start(WaitBoundMs);
+    return true;
+}
+
+void ScalePort::Close() {
+    waiting_ = false;
+    bound_->stop();
+    if (sharedFrom_) sharedFrom_->sharers_.removeAll(this);
+    sharedFrom_ = nullptr;
+    // Those sharing this reading stop waiting with it; their next tick reads for itself.
+    for (ScalePort* s : std::exchange(sharers_, {})) s->endSharing();
+    if (port_->isOpen()) port_->close();
+    release();
+}
+
+void ScalePort::endSharing() {
+    sharedFrom_ = nullptr;
+    waiting_ = false;
+    bound_->stop();
+}
+
+void ScalePort::release() {
+    if (heldDevice_.isEmpty()) return;
+    auto& held = heldDevices();
+    if (held.value(heldDevice_) == this) held.remove(heldDevice_);
+    heldDevice_.clear();
+}
+
+void ScalePort::onReadyRead() {
+    if (!waiting_) return;
+    waiting_ = false;
+    bound_->stop();
+    const QString text = QString::fromLatin1(port_->readAll());
+    QList<QPointer<ScalePort>> sharing;
+    for (ScalePort* s : std::exchange(sharers_, {})) {
+        s->endSharing();
+        sharing << s;
+    }
+    QPointer<ScalePort> self(this);
+    // A receiver may close a window, and with it a port, before the others have theirs.
+    for (const QPointer<ScalePort>& s : std::as_const(sharing))
+        if (s) emit s->inputArrived(text);
+    if (self) emit inputArrived(text);
+}
+
+void ScalePort::onWaitBound() {
+    if (!waiting_) return;
+    Close();
+    emit waitExpired();
+}
+
+void ScalePort::onError(int error) {
+    // Errors of an open attempt are reported by BeginReading itself.
+    if (error == QSerialPort::NoError || !port_->isOpen()) return;
+    // A hung-up device keeps signalling; the port goes at once whatever the reading's state.
+    const bool wasWaiting = waiting_;
+    const RuntimeError failure(8020, QStringLiteral("Error reading comm device: ") + heldDevice_);
+    Close();
+    // Reported from the event loop, not from inside the port's own notification.
+    if (wasWaiting)
+        QMetaObject::invokeMethod(
+            this, [this, failure] { emit readingFailed(failure); }, Qt::QueuedConnection);
+}
+
+}  // namespace tolvane

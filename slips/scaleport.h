@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/runtimeerror.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QSerialPort;
+class QTimer;
+class QVariant;
+
+namespace tolvane {
+
+// The weighing indicator's serial port as the automatic slip window uses it: a settings text and
+// a port number, opened for one reading and closed after it. A reading never blocks: it waits
+// for the first character through the event loop, at most WaitBoundMs.
+class ScalePort : public QObject {
+    Q_OBJECT
+public:
+    // How long a reading waits for the indicator's first character before it gives up.
+    static constexpr int WaitBoundMs = 2000;
+    // Receive buffer, in characters; a flooding indicator cannot grow memory past it.
+    static constexpr int InBufferSize = 1024;
+
+    explicit ScalePort(QObject* parent = nullptr);
+    ~ScalePort() override;
+
+    // The device of port n: the path TOLVANE_COM{n} names, else /dev/ttyS{n-1}.
+    static QString DevicePath(int portNumber);
+    // A port number setting as a whole number (halves to even): Null raises 94, a text that is
+    // no number 13, one out of range 6.
+    static int PortNumberOf(const QVariant& setting);
+
+    // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1". A text that is not of that form
+    // raises 380 and leaves the settings as they were.
+    void SetSettings(const QString& text);
+    QString Settings() const { return settings_; }
+    // 1 for COM1 and so on; below 1 raises 8002. Applies at the next open.
+    void SetCommPort(int number);
+    int CommPort() const { return commPort_; }
+
+    // Open for a reading: on its own, or sharing the reading of another port of this program
+    // that has the same device open.
+    bool PortOpen() const;
+    // Opens the port, drops whatever arrived while it was closed, and starts waiting for the
+    // first character; raises a run-time error when the device cannot be opened. When another
+    // port of this program is waiting on the same device, waits for that port's reading instead
+    // of opening it again. Returns false, doing nothing, when that port is busy with a reading.
+    bool BeginReading();
+    // A reading is waiting for its first character.
+    bool Waiting() const { return waiting_; }
+    // Closes the port; a waiting reading ends with no signal.
+    void Close();
+
+signals:
+    // The first characters have arrived; text is all that was received by now, one character
+    // per byte. The port stays open for the receiver to close.
+    void inputArrived(const QString& text);
+    // The wait passed its bound with nothing received; the port is closed.
+    void waitExpired();
+    // The device failed while a reading waited (unplugged, hung up); the port is closed.
+    void readingFailed(const tolvane::RuntimeError& error);
+
+private:
+    void onReadyRead();
+    void onError(int error);
+    void onWaitBound();
+    void release();
+    void endSharing();
+
+    QSerialPort* port_;
+    QTimer* bound_;
+    QString settings_ = QStringLiteral("9600,n,8,1");
+    qint32 baud_ = 9600;
+    int parity_ = 0;    // QSerialPort::Parity
+    int dataBits_ = 8;  // QSerialPort::DataBits
+    int stopBits_ = 1;  // QSerialPort::StopBits
+    int commPort_ = 1;
+    bool waiting_ = false;
+    QString heldDevice_;               // the device this port holds in the program-wide register
+    ScalePort* sharedFrom_ = nullptr;  // the port whose reading this one waits for
+    QList<ScalePort*> sharers_;        // the ports waiting for this one's reading
+};
+
+}  // namespace tolvane

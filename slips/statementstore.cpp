@@ -1,0 +1,549 @@
+#include "slips/statementstore.h"
+
+#include "core/dbmodule.h"
+#include "core/numbers.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+namespace tolvane {
+
+namespace {
+
+const QString kSource = QStringLiteral("StatementStore");
+constexpr double kNull = std::numeric_limits<double>::quiet_NaN();
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+const StatementColumnInfo kColumns[kStatementColumns] = {
+    {"VoucherID", 0, kLeft},        {"Arr. Dt.", 1300, kCentre},     {"Out Dt.", 1300, kLeft},
+    {"Gr/Tare", 1000, kLeft},       {"Slip No.", 1000, kCentre},     {"Gross Wt.", 1200, kRight},
+    {"Tare Wt.", 1200, kRight},     {"Bags Wt.", 1200, kRight},      {"Net Wt", 1200, kRight},
+    {"Bags", 1200, kRight},         {"WPB", 1000, kRight},           {"Vehicle No", 1440, kLeft},
+    {"Supplier", 1440, kLeft},      {"Item", 1500, kRight},          {"Buyer", 1500, kLeft},
+    {"1st Charges", 1500, kRight},  {"2nd Charges", 1500, kRight},   {"Arr. Time", 1200, kLeft},
+    {"Out Time", 1200, kLeft},      {"Challan No.", 1500, kLeft},    {"Gate Pass No.", 1500, kLeft},
+};
+
+// The query's columns, in list order.
+const char* const kSelect =
+    "SELECT VoucherID, FromDate, ToDate, GrossTare, VchNo, GrossWt, TareWt, BagsWt, NetWt, Bags, "
+    "WPB, VehicleNo, SupplierName, ItemName, BuyerName, FirstCharges, SecondCharges, FromTime, "
+    "ToTime, PurchaseBillNo, GRRRNo FROM Voucher";
+
+}  // namespace
+
+QString TwoDecimals(double v) {
+    if (!std::isfinite(v)) return QString();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    qint64 digits = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    const int shift = std::atoi(p + 1) - 14 + 2;  // v * 100 == digits * 10^shift
+    qint64 hundredths = 0;
+    if (shift > 3) return QString::number(v, 'f', 2);  // beyond exact whole cents anyway
+    if (shift >= 0) {
+        hundredths = digits;
+        for (int i = 0; i < shift; ++i) hundredths *= 10;
+    } else if (shift >= -15) {
+        qint64 p10 = 1;
+        for (int i = 0; i < -shift; ++i) p10 *= 10;
+        hundredths = digits / p10 + ((digits % p10) * 2 >= p10 ? 1 : 0);
+    }
+    QString out = (v < 0 && hundredths != 0) ? QStringLiteral("-") : QString();
+    out += QString::number(hundredths / 100) + QLatin1Char('.');
+    const int cents = int(hundredths % 100);
+    out += QLatin1Char(char('0' + cents / 10));
+    out += QLatin1Char(char('0' + cents % 10));
+    return out;
+}
+
+namespace {
+
+// A stored date "yyyy-MM-dd[ hh:mm:ss]" as a Julian day; kOddDate for any other text.
+qint32 storedDay(const unsigned char* s, int n) {
+    constexpr qint32 odd = StatementRows::kOddDate;
+    auto digit = [&](int i) { return s[i] >= '0' && s[i] <= '9'; };
+    if (n < 10 || (n > 10 && s[10] != ' ')) return odd;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!digit(i)) return odd;
+    if (s[4] != '-' || s[7] != '-') return odd;
+    const int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+    const int m = (s[5] - '0') * 10 + (s[6] - '0');
+    const int d = (s[8] - '0') * 10 + (s[9] - '0');
+    const QDate date(y, m, d);
+    return date.isValid() ? qint32(date.toJulianDay()) : odd;
+}
+
+// Jet's Like on one value: * any text, ? any one character, # any one digit, [list] and
+// [!list] with ranges a-z; case-blind. A [ without its ] stands for itself.
+class LikePattern {
+public:
+    explicit LikePattern(const QString& pattern) {
+        const QList<uint> p = pattern.toCaseFolded().toUcs4();
+        for (qsizetype i = 0; i < p.size(); ++i) {
+            const uint c = p[i];
+            Token t;
+            if (c == '*') {
+                t.kind = Token::AnyText;
+            } else if (c == '?') {
+                t.kind = Token::AnyChar;
+            } else if (c == '#') {
+                t.kind = Token::Digit;
+            } else if (c == '[' && p.indexOf(uint(']'), i + 1) > i) {
+                const qsizetype close = p.indexOf(uint(']'), i + 1);
+                qsizetype k = i + 1;
+                if (close == k) {  // "[]" matches nothing at all: no token
+                    i = close;
+                    continue;
+                }
+                t.kind = Token::Set;
+                if (p[k] == '!' && close > k + 1) {
+                    t.negated = true;
+                    ++k;
+                }
+                for (; k < close; ++k) {
+                    if (k + 2 < close && p[k + 1] == '-') {
+                        t.ranges.push_back({p[k], p[k + 2]});
+                        k += 2;
+                    } else {
+                        t.ranges.push_back({p[k], p[k]});
+                    }
+                }
+                i = close;
+            } else {
+                t.kind = Token::Literal;
+                t.ch = c;
+            }
+            tokens_.push_back(std::move(t));
+        }
+    }
+
+    bool matches(const QString& value) const {
+        const QList<uint> v = value.toCaseFolded().toUcs4();
+        const qsizetype m = qsizetype(tokens_.size());
+        qsizetype p = 0, s = 0, starP = -1, starS = 0;
+        while (s < v.size()) {
+            if (p < m && tokens_[size_t(p)].kind == Token::AnyText) {
+                starP = p++;
+                starS = s;
+            } else if (p < m && tokens_[size_t(p)].matchesOne(v[s])) {
+                ++p;
+                ++s;
+            } else if (starP >= 0) {
+                p = starP + 1;
+                s = ++starS;
+            } else {
+                return false;
+            }
+        }
+        while (p < m && tokens_[size_t(p)].kind == Token::AnyText) ++p;
+        return p == m;
+    }
+
+private:
+    struct Token {
+        enum Kind { Literal, AnyChar, Digit, AnyText, Set } kind = Literal;
+        uint ch = 0;
+        bool negated = false;
+        std::vector<std::pair<uint, uint>> ranges;
+        bool matchesOne(uint c) const {
+            switch (kind) {
+            case Literal: return c == ch;
+            case AnyChar: return true;
+            case Digit: return c >= '0' && c <= '9';
+            case Set: {
+                bool in = false;
+                for (const auto& [lo, hi] : ranges)
+                    if (c >= lo && c <= hi) in = true;
+                return in != negated;
+            }
+            case AnyText: break;
+            }
+            return false;
+        }
+    };
+    std::vector<Token> tokens_;
+};
+
+// One name box: the typed beginning followed by *. Null never matches. Plain ASCII text, the
+// usual case, is compared on the stored bytes without decoding them.
+class NameFilter {
+public:
+    explicit NameFilter(const QString& typed) : pattern_(typed + QLatin1Char('*')) {
+        static const QRegularExpression special(QStringLiteral("[*?#\\[]"));
+        bool ascii = true;
+        for (QChar c : typed)
+            if (c.unicode() >= 128) ascii = false;
+        if (typed.isEmpty()) {
+            mode_ = AnyValue;
+        } else if (ascii && !typed.contains(special)) {
+            mode_ = AsciiPrefix;
+            prefix_ = typed.toLatin1().toLower();
+        } else {
+            mode_ = Pattern;
+        }
+    }
+
+    bool matches(const unsigned char* bytes, int n) const {
+        if (!bytes) return false;
+        switch (mode_) {
+        case AnyValue: return true;
+        case AsciiPrefix: {
+            if (n < prefix_.size()) return false;
+            for (qsizetype i = 0; i < prefix_.size(); ++i) {
+                unsigned char c = bytes[i];
+                if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+                if (c != static_cast<unsigned char>(prefix_[i])) return false;
+            }
+            return true;
+        }
+        case Pattern:
+            return pattern_.matches(
+                QString::fromUtf8(reinterpret_cast<const char*>(bytes), n));
+        }
+        return false;
+    }
+
+private:
+    enum Mode { AnyValue, AsciiPrefix, Pattern } mode_ = AnyValue;
+    QByteArray prefix_;
+    LikePattern pattern_;
+};
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+[[noreturn]] void raise(sqlite3* db, int rc) {
+    QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    if (msg.isEmpty()) msg = QString::fromUtf8(sqlite3_errstr(rc));
+    throw RuntimeError(rc & 0xff, msg, kSource);
+}
+
+Stmt prepare(sqlite3* db, const QString& sql, const QList<QByteArray>& texts,
+             std::optional<double> number) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
+    if (rc != SQLITE_OK) raise(db, rc);
+    Stmt s(raw);
+    int n = 1;
+    for (const QByteArray& t : texts)
+        if (sqlite3_bind_text(raw, n++, t.constData(), int(t.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            raise(db, sqlite3_errcode(db));
+    if (number && sqlite3_bind_double(raw, n, *number) != SQLITE_OK)
+        raise(db, sqlite3_errcode(db));
+    return s;
+}
+
+qint64 scalarOf(sqlite3* db, const QString& sql, const QList<QByteArray>& texts) {
+    Stmt s = prepare(db, sql, texts, std::nullopt);
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(s.get(), 0);
+    if (rc != SQLITE_DONE) raise(db, rc);
+    return 0;
+}
+
+void appendLength(std::vector<unsigned char>& out, quint32 n) {
+    while (n >= 0x80) {
+        out.push_back(static_cast<unsigned char>((n & 0x7F) | 0x80));
+        n >>= 7;
+    }
+    out.push_back(static_cast<unsigned char>(n));
+}
+
+}  // namespace
+
+const StatementColumnInfo& statementColumn(int column) { return kColumns[column]; }
+
+// ---- StatementRows ----
+
+int StatementRows::numberSlot(int column) {
+    switch (column) {
+    case colVchNo: return 0;
+    case colGrossWt: return 1;
+    case colTareWt: return 2;
+    case colBagsWt: return 3;
+    case colNetWt: return 4;
+    case colBags: return 5;
+    case colWPB: return 6;
+    case colFirstCharges: return 7;
+    case colSecondCharges: return 8;
+    default: return -1;
+    }
+}
+
+int StatementRows::textSlot(int column) {
+    switch (column) {
+    case colGrossTare: return 0;
+    case colVehicleNo: return 1;
+    case colSupplierName: return 2;
+    case colItemName: return 3;
+    case colBuyerName: return 4;
+    case colFromTime: return 5;
+    case colToTime: return 6;
+    case colChallanNo: return 7;
+    case colGatePassNo: return 8;
+    default: return -1;
+    }
+}
+
+QString StatementRows::textAt(quint32 offset) const {
+    if (offset == kNullText) return QString();
+    const unsigned char* p = text_.data() + offset;
+    quint32 n = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        n |= quint32(*p++ & 0x7F) << shift;
+        shift += 7;
+    }
+    n |= quint32(*p++) << shift;
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), qsizetype(n));
+}
+
+QString StatementRows::oddValue(qint64 row, int column) const {
+    if (odd_.isEmpty()) return QString();
+    return odd_.value(row * kStatementColumns + column);
+}
+
+QString StatementRows::text(qint64 row, int column) const {
+    const Slip& s = slips_[size_t(row)];
+    if (column == colVoucherID) return QString::number(s.voucherId);
+    if (column == colFromDate || column == colToDate) {
+        const qint32 day = column == colFromDate ? s.fromDay : s.toDay;
+        if (day >= 0) return QDate::fromJulianDay(day).toString(QStringLiteral("dd-MM-yyyy"));
+        return day == kOddDate ? oddValue(row, column) : QString();
+    }
+    if (const int n = numberSlot(column); n >= 0) {
+        const double v = s.numbers[n];
+        if (std::isnan(v)) return oddValue(row, column);
+        if (column == colFirstCharges || column == colSecondCharges) return TwoDecimals(v);
+        return NumberForm(v);
+    }
+    if (const int t = textSlot(column); t >= 0) return textAt(s.texts[t]);
+    return QString();
+}
+
+StatementCell StatementRows::cell(qint64 row, int column) const {
+    StatementCell c;
+    const Slip& s = slips_[size_t(row)];
+    if (column == colFromDate || column == colToDate) {
+        const qint32 day = column == colFromDate ? s.fromDay : s.toDay;
+        if (day >= 0) {
+            c.kind = StatementCell::Date;
+            c.date = QDate::fromJulianDay(day);
+        } else if (day == kOddDate) {
+            c.kind = StatementCell::Text;
+            c.text = oddValue(row, column);
+        }
+        return c;
+    }
+    if (const int n = numberSlot(column); n >= 0) {
+        const double v = s.numbers[n];
+        if (std::isnan(v)) {
+            if (odd_.contains(row * kStatementColumns + column)) {
+                c.kind = StatementCell::Text;
+                c.text = oddValue(row, column);
+            }
+        } else {
+            c.kind = StatementCell::Number;
+            c.number = v;
+            c.twoDecimals = column == colFirstCharges || column == colSecondCharges;
+        }
+        return c;
+    }
+    if (const int t = textSlot(column); t >= 0 && s.texts[t] != kNullText) {
+        c.kind = StatementCell::Text;
+        c.text = textAt(s.texts[t]);
+    }
+    return c;
+}
+
+// ---- StatementStore ----
+
+StatementStore StatementStore::company() { return StatementStore(dbModule::Company()); }
+
+std::optional<double> StatementStore::parseSlipNo(const QString& text) {
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!number.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+StatementStore::SlipState StatementStore::stateOf(double grossWt, double tareWt) {
+    const bool grossZero = grossWt == 0, tareZero = tareWt == 0;  // NaN is never 0
+    if (!std::isnan(grossWt) && !std::isnan(tareWt) && !grossZero && !tareZero)
+        return SlipState::Clear;
+    return grossZero || tareZero ? SlipState::Pending : SlipState::Neither;
+}
+
+bool StatementStore::listed(SlipState state, bool pending, bool clear) {
+    if (pending == clear) return state != SlipState::Neither;
+    return pending ? state != SlipState::Clear : state != SlipState::Pending;
+}
+
+QString StatementStore::sql(const StatementFilter& filter, bool withSlipNo, bool wholeRange) {
+    // The kind of voucher is a literal so that the partial slip indexes apply; every value from
+    // the boxes is bound. "+FromDate" keeps the planner off the date index, so that it walks the
+    // slip order index without sorting.
+    QString s = QString::fromLatin1(kSelect);
+    s += wholeRange ? QStringLiteral(" WHERE +FromDate BETWEEN ? AND ?")
+                    : QStringLiteral(" WHERE FromDate BETWEEN ? AND ?");
+    s += QStringLiteral(" AND TransactionType = 'Weight Slip'");
+    if (filter.type != SlipTypeChoice::Both) s += QStringLiteral(" AND OT1 = ?");
+    if (withSlipNo) s += QStringLiteral(" AND VchNo = ?");
+    s += QStringLiteral(" ORDER BY \"Date\", VchNo, VoucherID");
+    return s;
+}
+
+StatementRows StatementStore::run(const StatementFilter& filter, const Progress& progress) {
+    std::optional<double> slipNo;
+    if (!filter.slipNo.trimmed().isEmpty()) {
+        slipNo = parseSlipNo(filter.slipNo);
+        if (!slipNo)
+            throw RuntimeError(13,
+                               QStringLiteral("Type mismatch: the slip number \"%1\" is not a number.")
+                                   .arg(filter.slipNo),
+                               kSource);
+    }
+    sqlite3* db = db_.handle();
+    // The whole of the To day, also for a first weighing stored with its time of day.
+    const QList<QByteArray> range = {dateToStored(filter.fromDate).toUtf8(),
+                                     (dateToStored(filter.toDate) + QStringLiteral(" 23:59:59")).toUtf8()};
+    StatementRows out;
+
+    // The date index alone counts the range: the progress bar's measure, and how much of the
+    // table the range holds (identifiers are numbered densely, so the highest tells the size).
+    const qint64 inRange = scalarOf(
+        db, QStringLiteral("SELECT count(*) FROM Voucher WHERE FromDate BETWEEN ? AND ?"), range);
+    if (inRange == 0) {
+        if (progress) progress(0, 0);
+        return out;
+    }
+    const qint64 highestId = scalarOf(db, QStringLiteral("SELECT max(VoucherID) FROM Voucher"), {});
+    const bool wholeRange = !slipNo && inRange * 2 > highestId;
+
+    QList<QByteArray> texts = range;
+    if (filter.type == SlipTypeChoice::Auto) texts << QByteArrayLiteral("Auto");
+    if (filter.type == SlipTypeChoice::Manual) texts << QByteArrayLiteral("Manual");
+    Stmt stmt = prepare(db, sql(filter, slipNo.has_value(), wholeRange), texts, slipNo);
+    sqlite3_stmt* st = stmt.get();
+
+    const NameFilter names[4] = {NameFilter(filter.vehicleNo), NameFilter(filter.supplierName),
+                                 NameFilter(filter.itemName), NameFilter(filter.buyerName)};
+    const int nameColumns[4] = {colVehicleNo, colSupplierName, colItemName, colBuyerName};
+    static const int numberColumns[StatementRows::kNumbers] = {
+        colVchNo, colGrossWt, colTareWt, colBagsWt, colNetWt, colBags, colWPB, colFirstCharges,
+        colSecondCharges};
+    static const int textColumns[StatementRows::kTexts] = {
+        colGrossTare, colVehicleNo, colSupplierName, colItemName, colBuyerName, colFromTime,
+        colToTime, colChallanNo, colGatePassNo};
+
+    out.slips_.reserve(size_t(inRange));
+    out.text_.reserve(size_t(inRange) * 96);
+    long double sums[StatementRows::kNumbers] = {};
+    qint64 done = 0;
+    const qint64 step = std::max<qint64>(1024, inRange / 200);
+    if (progress) progress(0, inRange);
+    int rc;
+    // The row's values are read through sqlite3_value: one lock of the connection per column
+    // instead of one per call. Safe here, as the connection is used by this thread only.
+    sqlite3_value* v[kStatementColumns];
+    auto bytesOf = [&v](int c) { return sqlite3_value_text(v[c]); };  // nullptr for Null
+    auto lengthOf = [&v](int c) { return sqlite3_value_bytes(v[c]); };
+    auto numberOf = [&v](int c) {
+        const int type = sqlite3_value_type(v[c]);
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_value_double(v[c]) : kNull;
+    };
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++done;
+        if (progress && done % step == 0) progress(done, std::max(done, inRange));
+        for (int c = 0; c < kStatementColumns; ++c) v[c] = sqlite3_column_value(st, c);
+
+        bool keep = true;
+        for (int i = 0; i < 4 && keep; ++i) {
+            const int c = nameColumns[i];
+            const unsigned char* bytes = bytesOf(c);
+            keep = names[i].matches(bytes, lengthOf(c));
+        }
+        if (!keep ||
+            !listed(stateOf(numberOf(colGrossWt), numberOf(colTareWt)), filter.pending, filter.clear))
+            continue;
+
+        const qint64 row = qint64(out.slips_.size());
+        StatementRows::Slip& s = out.slips_.emplace_back();
+        s.voucherId = sqlite3_value_int64(v[colVoucherID]);
+        auto keepOdd = [&](int c) {
+            out.odd_.insert(row * kStatementColumns + c,
+                            QString::fromUtf8(reinterpret_cast<const char*>(bytesOf(c)), lengthOf(c)));
+        };
+        for (int i = 0; i < StatementRows::kNumbers; ++i) {
+            const int c = numberColumns[i];
+            const int type = sqlite3_value_type(v[c]);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                s.numbers[i] = sqlite3_value_double(v[c]);
+                sums[i] += s.numbers[i];
+            } else {
+                s.numbers[i] = kNull;
+                if (type != SQLITE_NULL) keepOdd(c);
+            }
+        }
+        for (int c : {int(colFromDate), int(colToDate)}) {
+            qint32 day = StatementRows::kNullDate;
+            if (sqlite3_value_type(v[c]) != SQLITE_NULL) {
+                day = storedDay(bytesOf(c), lengthOf(c));
+                if (day == StatementRows::kOddDate) keepOdd(c);
+            }
+            (c == colFromDate ? s.fromDay : s.toDay) = day;
+        }
+        for (int i = 0; i < StatementRows::kTexts; ++i) {
+            const int c = textColumns[i];
+            const unsigned char* bytes = bytesOf(c);
+            if (!bytes) {
+                s.texts[i] = StatementRows::kNullText;
+                continue;
+            }
+            const quint32 n = quint32(lengthOf(c));
+            if (out.text_.size() + n + 8 >= StatementRows::kNullText)
+                throw RuntimeError(7, QStringLiteral("Out of memory"), kSource);
+            s.texts[i] = quint32(out.text_.size());
+            appendLength(out.text_, n);
+            out.text_.insert(out.text_.end(), bytes, bytes + n);
+        }
+    }
+    if (rc != SQLITE_DONE) raise(db, rc);
+    stmt.reset();
+    if (out.slips_.capacity() > 2 * out.slips_.size() + 4096) out.slips_.shrink_to_fit();
+    if (out.text_.capacity() > 2 * out.text_.size() + 65536) out.text_.shrink_to_fit();
+    if (progress) progress(done, done);
+
+    StatementTotals& t = out.totals_;
+    t.slips = out.size();
+    t.grossWt = double(sums[1]);
+    t.tareWt = double(sums[2]);
+    t.bagsWt = double(sums[3]);
+    t.netWt = double(sums[4]);
+    t.bags = double(sums[5]);
+    t.firstCharges = double(sums[7]);
+    t.secondCharges = double(sums[8]);
+    t.collection = double(sums[7] + sums[8]);
+    return out;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,563 @@
+// The automatic window reading the weighing indicator on its serial port, against a
+// pseudo-terminal that plays the indicator: set-up from the settings, readings into the weight
+// boxes, skipping, the bound on the wait, error boxes per streak, Save, Print and Close while a
+// reading waits, and a long run through sends, stalls and vanishing devices.
+#include "core/errorbox.h"
+#include "core/forms.h"
+#include "slips/scaleport.h"
+#include "tests/slips/fakeindicator.h"
+#include "tests/slips/slipfixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
+#include <memory>
+
+using namespace tolvane;
+using namespace slipfixture;
+
+namespace {
+
+ScalePort* portOf(QWidget* w) {
+    return child<ScalePort>(w, "MSComm2");
+}
+QLabel* header(QWidget* w) {
+    return child<QLabel>(w, "lblHeader");
+}
+
+// The boxes shown so far, for a failure message.
+QString shown(const Env& env) {
+    return env.prompts.messageTexts().join(QStringLiteral(" | "));
+}
+
+// Resident memory of this process, in kilobytes.
+qint64 residentKb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The settings row as the settings window leaves it for reading the scale.
+void scaleOn(Env& env, const QVariant& port = QStringLiteral("1"),
+             const QVariant& baud = QStringLiteral("9600")) {
+    env.setOption(QStringLiteral("OT20"), QStringLiteral("Y"));
+    env.setOption(QStringLiteral("OT21"), port);
+    env.setOption(QStringLiteral("OT34"), baud);
+}
+
+// How long a check waits for something that should come at once; generous for a busy machine.
+constexpr int kPatience = 10000;
+
+const QVariant kNull = QVariant(QMetaType::fromType<QString>());
+
+// Runs the event loop as the program does, blocking until something happens; QTest::qWait
+// polls with pauses, which would throttle a fast poll.
+void runEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+class tst_IndicatorPolling : public QObject {
+    Q_OBJECT
+private slots:
+    void devicePath_data() {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("COM1") << 1 << ""
+                              << "/dev/ttyS0";
+        QTest::newRow("COM12") << 12 << ""
+                               << "/dev/ttyS11";
+        QTest::newRow("COM3 on an adapter") << 3 << "/dev/ttyUSB0"
+                                            << "/dev/ttyUSB0";
+    }
+    void devicePath() {
+        QFETCH(int, port);
+        QFETCH(QString, named);
+        QFETCH(QString, device);
+        const QByteArray variable = "TOLVANE_COM" + QByteArray::number(port);
+        if (named.isEmpty())
+            qunsetenv(variable.constData());
+        else
+            qputenv(variable.constData(), named.toLocal8Bit());
+        QCOMPARE(ScalePort::DevicePath(port), device);
+        qunsetenv(variable.constData());
+    }
+
+    // The load sets the port up from the settings only when they say "Y"; a failure ends the
+    // set-up silently and keeps what was applied before it.
+    void setUp_data() {
+        QTest::addColumn<QVariant>("ot20");
+        QTest::addColumn<QVariant>("ot21");
+        QTest::addColumn<QVariant>("ot34");
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<int>("port");
+        const QString Y = "Y";
+        QTest::newRow("no baud rate: 9600")
+            << QVariant(Y) << QVariant("3") << kNull << "9600,n,8,1" << 3;
+        QTest::newRow("empty baud rate: 9600")
+            << QVariant(Y) << QVariant("3") << QVariant("") << "9600,n,8,1" << 3;
+        QTest::newRow("19200 on port 3")
+            << QVariant(Y) << QVariant("3") << QVariant("19200") << "19200,n,8,1" << 3;
+        QTest::newRow("921600 on port 12")
+            << QVariant(Y) << QVariant("12") << QVariant("921600") << "921600,n,8,1" << 12;
+        QTest::newRow("no port: rate kept, port 1")
+            << QVariant(Y) << kNull << QVariant("19200") << "19200,n,8,1" << 1;
+        QTest::newRow("port not a number")
+            << QVariant(Y) << QVariant("COM2") << QVariant("19200") << "19200,n,8,1" << 1;
+        QTest::newRow("port 0") << QVariant(Y) << QVariant("0") << QVariant("19200")
+                                << "19200,n,8,1" << 1;
+        QTest::newRow("rate not a number: nothing applied")
+            << QVariant(Y) << QVariant("3") << QVariant("fast") << "9600,n,8,1" << 1;
+        QTest::newRow("switched off")
+            << QVariant("N") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+        QTest::newRow("never set")
+            << kNull << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+        QTest::newRow("empty: no set-up")
+            << QVariant("") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+        QTest::newRow("lower-case y: no set-up")
+            << QVariant("y") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+    }
+    void setUp() {
+        QFETCH(QVariant, ot20);
+        QFETCH(QVariant, ot21);
+        QFETCH(QVariant, ot34);
+        QFETCH(QString, settings);
+        QFETCH(int, port);
+        Env env;
+        env.setOption("OT20", ot20);
+        env.setOption("OT21", ot21);
+        env.setOption("OT34", ot34);
+        auto w = openWindow("auto");
+        QCOMPARE(portOf(w.get())->Settings(), settings);
+        QCOMPARE(portOf(w.get())->CommPort(), port);
+        QVERIFY(!portOf(w.get())->PortOpen());
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // The rate and the port number reach the line: the indicator on port 2 is read at its rate.
+    void rateOnTheLine_data() {
+        QTest::addColumn<QVariant>("ot34");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("no rate") << kNull << int(B9600);
+        QTest::newRow("19200") << QVariant("19200") << int(B19200);
+        QTest::newRow("115200") << QVariant("115200") << int(B115200);
+    }
+    void rateOnTheLine() {
+        QFETCH(QVariant, ot34);
+        QFETCH(int, speed);
+        Env env;
+        FakeIndicator scale(2);
+        scaleOn(env, "2", ot34);
+        auto w = openWindow("auto");
+        beginSlip(w.get());
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        QCOMPARE(int(scale.speed()), speed);
+        scale.send("001250 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
+    }
+
+    // One reading: the heading shows all that came, the chosen box its first six characters,
+    // and the net weight follows.
+    void reading_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("gross with unit and line end")
+            << "Gross" << QByteArray("001250 kg\r\n") << "001250"
+            << "1250";
+        QTest::newRow("tare with unit and line end")
+            << "Tare" << QByteArray("001250 kg\r\n") << "001250"
+            << "-1250";
+        QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,"
+                                      << "0";
+        QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
+                                      << "1234";
+        QTest::newRow("only two characters") << "Gross" << QByteArray("00") << "00"
+                                             << "0";
+        QTest::newRow("markup on the wire")
+            << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
+            << "0";
+        QTest::newRow("bytes beyond ASCII") << "Tare"
+                                            << QByteArray(
+                                                   "\xB0"
+                                                   "0500\r\n")
+                                            << QString::fromLatin1(
+                                                   "\xB0"
+                                                   "0500\r")
+                                            << "0";
+    }
+    void reading() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, weight);
+        QFETCH(QString, net);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        beginSlip(w.get(), kind);
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        scale.send(sent);
+        QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
+        QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
+        QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
+        QCOMPARE(other->text(), QString());
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), net);
+        QCOMPARE(header(w.get())->text(), QString::fromLatin1(sent));
+        // Shown as it came, never rendered as markup.
+        QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // With the timer on, the chosen box follows the indicator about ten times a second, and
+    // the other choice redirects the next readings.
+    void followsTheIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        beginSlip(w.get(), "Gross");
+        scale.stream("002000 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002000"), kPatience);
+        readings.clear();
+        QTest::qWait(1500);
+        QVERIFY2(readings.size() >= 4 && readings.size() <= 16,
+                 qPrintable(QString::number(readings.size())));
+        scale.stream("002080 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002080"), kPatience);
+        combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+        scale.stream("000300 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtTareWt")->text(), QString("000300"), kPatience);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("002080"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1780"));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // Only Null and "N" skip the readings; the timer keeps ticking either way.
+    void readsUnlessSwitchedOff_data() {
+        QTest::addColumn<QVariant>("ot20");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("Y") << QVariant("Y") << true;
+        QTest::newRow("empty") << QVariant("") << true;
+        QTest::newRow("N") << QVariant("N") << false;
+        QTest::newRow("Null") << kNull << false;
+    }
+    void readsUnlessSwitchedOff() {
+        QFETCH(QVariant, ot20);
+        QFETCH(bool, reads);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        env.setOption("OT20", ot20);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        scale.stream("005000\r\n");
+        beginSlip(w.get());
+        auto* timer = w->findChild<QTimer*>("Timer2");
+        if (reads) {
+            QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("005000"),
+                                      kPatience);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(readings.size(), 0);
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+            QCOMPARE(header(w.get())->text(), QString("AUTO WEIGHT SLIP"));
+        }
+        QVERIFY(timer->isActive());
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // A silent indicator: the reading gives up after the bound without a word, the window stays
+    // usable meanwhile and closable, and the next tick waits again.
+    void silentIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto* raw = new frmMilkPurchase;
+        QPointer<frmMilkPurchase> w(raw);
+        // A failed check must not leave the window polling into the next test.
+        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
+        ShowForm(raw);
+        QVERIFY(QTest::qWaitForWindowExposed(raw));
+        QSignalSpy expired(portOf(raw), &ScalePort::waitExpired);
+        beginSlip(raw);
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
+        QElapsedTimer waited;
+        waited.start();
+        // The operator keeps working while the reading waits.
+        typeInto(box(raw, "txtBags"), "4");
+        typeInto(box(raw, "txtWPB"), "2.5");
+        QCOMPARE(box(raw, "txtBagsWt")->text(), QString("10"));
+        QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
+        QVERIFY2(waited.elapsed() >= ScalePort::WaitBoundMs - 300,
+                 qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(waited.elapsed() < ScalePort::WaitBoundMs + 2500,
+                 qPrintable(QString::number(waited.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
+        QCOMPARE(box(raw, "txtGrossWt")->text(), QString());
+        QCOMPARE(box(raw, "txtTareWt")->text(), QString());
+        QCOMPARE(header(raw)->text(), QString("AUTO WEIGHT SLIP"));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        click(button(raw, "cmdClose"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kPatience);
+    }
+
+    // A port that keeps failing shows the error box once per streak of failures, not once a
+    // tick; a reading ends the streak.
+    void failingPortBoxPerStreak() {
+        Env env;
+        scaleOn(env);
+        const QByteArray missing =
+            "/dev/tolvane-no-such-port-" + QByteArray::number(QCoreApplication::applicationPid());
+        qputenv("TOLVANE_COM1", missing);
+        const auto unset = qScopeGuard([] { qunsetenv("TOLVANE_COM1"); });
+        auto w = openWindow("auto");
+        beginSlip(w.get());
+        QTRY_COMPARE_WITH_TIMEOUT(env.prompts.asked().size(), 1, kPatience);
+        QTest::qWait(500);
+        QVERIFY2(env.prompts.asked().size() == 1, qPrintable(shown(env)));
+        const MessageRequest box1 = env.prompts.lastMessage();
+        QVERIFY2(box1.text.startsWith("Error No. : 8002\rInvalid port number"),
+                 qPrintable(box1.text));
+        QVERIFY(box1.text.contains(QString::fromLatin1(missing)));
+        QVERIFY(box1.text.endsWith("please contact your Program vendor. "));
+        QCOMPARE(box1.buttons, Buttons::Ok);
+        QCOMPARE(box1.icon, Icon::None);
+
+        // The indicator is plugged in: readings, and no further box.
+        FakeIndicator scale;
+        scale.stream("000750\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("000750"), kPatience);
+        QVERIFY2(env.prompts.asked().size() == 1, qPrintable(shown(env)));
+        // Pulled again: a new streak, one more box.
+        scale.stall();
+        scale.vanish();
+        QTRY_COMPARE_WITH_TIMEOUT(env.prompts.asked().size(), 2, kPatience);
+        QTest::qWait(500);
+        QVERIFY2(env.prompts.asked().size() == 2, qPrintable(shown(env)));
+        QVERIFY(w->findChild<QTimer*>("Timer2")->isActive());
+    }
+
+    // Save, Print or Close while a reading waits end it at once and cleanly: no box, no reading
+    // into a closed window, and the polling goes on after Save and Print.
+    void endsWhileWaiting_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Save") << "Save";
+        QTest::newRow("Print") << "Print";
+        QTest::newRow("Close button") << "Close button";
+        QTest::newRow("title bar") << "title bar";
+    }
+    void endsWhileWaiting() {
+        QFETCH(QString, action);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto* raw = new frmMilkPurchase;
+        QPointer<frmMilkPurchase> w(raw);
+        // A failed check must not leave the window polling into the next test.
+        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
+        ShowForm(raw);
+        QVERIFY(QTest::qWaitForWindowExposed(raw));
+        beginSlip(raw);
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
+        QPointer<ScalePort> port(portOf(raw));
+        if (action == "Save") {
+            click(button(raw, "cmdSave"));
+        } else if (action == "Print") {
+            raw->cmdPrint_Click();
+        } else if (action == "Close button") {
+            click(button(raw, "cmdClose"));
+        } else {
+            raw->close();
+        }
+        // Ended at once, not by the bound.
+        if (port) {
+            QVERIFY(!port->Waiting());
+            QVERIFY(!port->PortOpen());
+        }
+        scale.stream("004200\r\n");
+        if (action == "Save" || action == "Print") {
+            QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004200"), kPatience);
+            if (action == "Save")
+                QCOMPARE(env.row(1).value("GrossWt").toDouble(), 0.0);
+            else
+                QVERIFY(QFile::exists(env.printedPdf()));
+            QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+            raw->close();
+            QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kPatience);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kPatience);
+        QTest::qWait(400);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // What the indicator sent while the port was closed is never taken for a weight.
+    void oldInputDropped() {
+        FakeIndicator scale;
+        ScalePort port;
+        QSignalSpy readings(&port, &ScalePort::inputArrived);
+        QVERIFY(port.BeginReading());
+        port.Close();
+        scale.send("999999 old\r\n");
+        QTest::qWait(50);
+        QVERIFY(port.BeginReading());
+        QTest::qWait(250);
+        QCOMPARE(readings.size(), 0);
+        scale.send("001111 new\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, kPatience);
+        QCOMPARE(readings.at(0).at(0).toString(), QString("001111 new\r\n"));
+        port.Close();
+    }
+
+    // Settings texts the port takes, and those it refuses without losing what it had.
+    void settingsText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("even parity, 7 bits, 2 stops") << "4800,e,7,2" << true;
+        QTest::newRow("upper-case parity") << "19200,N,8,1" << true;
+        QTest::newRow("no rate") << ",n,8,1" << false;
+        QTest::newRow("rate not a number") << "fast,n,8,1" << false;
+        QTest::newRow("unknown parity") << "9600,x,8,1" << false;
+        QTest::newRow("nine data bits") << "9600,n,9,1" << false;
+        QTest::newRow("three parts") << "9600,n,8" << false;
+    }
+    void settingsText() {
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        ScalePort port;
+        try {
+            port.SetSettings(text);
+            QVERIFY(taken);
+            QCOMPARE(port.Settings(), text);
+        } catch (const RuntimeError& e) {
+            QVERIFY(!taken);
+            QCOMPARE(e.number(), 380L);
+            QCOMPARE(port.Settings(), QString("9600,n,8,1"));
+        }
+    }
+
+    // Ports of this program on one device share the reading of the one that opened it.
+    void sharedReading() {
+        FakeIndicator scale;
+        auto holder = std::make_unique<ScalePort>();
+        ScalePort sharer;
+        QSignalSpy held(holder.get(), &ScalePort::inputArrived);
+        QSignalSpy shared(&sharer, &ScalePort::inputArrived);
+        QVERIFY(holder->BeginReading());
+        QVERIFY(sharer.BeginReading());
+        QVERIFY(sharer.Waiting());
+        QVERIFY(sharer.PortOpen());
+        scale.send("002500\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, kPatience);
+        QCOMPARE(shared.size(), 1);
+        QCOMPARE(shared.at(0).at(0).toString(), QString("002500\r\n"));
+        QVERIFY(!sharer.Waiting());
+        // The holder has its reading but not yet closed: nothing to share, nothing opened.
+        QVERIFY(!sharer.BeginReading());
+        QVERIFY(!sharer.PortOpen());
+
+        // The holder goes (its window deleted) while another waits on it: that wait ends, and
+        // the next reading opens the device itself.
+        QVERIFY(holder->BeginReading());
+        QVERIFY(sharer.BeginReading());
+        holder.reset();
+        QVERIFY(!sharer.Waiting());
+        QVERIFY(!sharer.PortOpen());
+        QVERIFY(sharer.BeginReading());
+        scale.send("002600\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(shared.size(), 2, kPatience);
+        QCOMPARE(shared.at(1).at(0).toString(), QString("002600\r\n"));
+        sharer.Close();
+    }
+
+    // Two automatic windows on one indicator take turns on the port instead of failing on each
+    // other's lock.
+    void twoWindowsOneIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto first = openWindow("auto");
+        auto second = openWindow("auto");
+        scale.stream("003100\r\n");
+        beginSlip(first.get());
+        beginSlip(second.get(), "Tare");
+        QTRY_COMPARE_WITH_TIMEOUT(box(first.get(), "txtGrossWt")->text(), QString("003100"),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(box(second.get(), "txtTareWt")->text(), QString("003100"),
+                                  kPatience);
+        scale.stream("003150\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(first.get(), "txtGrossWt")->text(), QString("003150"),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(box(second.get(), "txtTareWt")->text(), QString("003150"),
+                                  kPatience);
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // Thousands of readings through sends, stalls and a device that vanishes and comes back:
+    // one box per disappearance, no objects or memory piling up, the window still closable.
+    void soak() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto* raw = new frmMilkPurchase;
+        QPointer<frmMilkPurchase> w(raw);
+        // A failed check must not leave the window polling into the next test.
+        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
+        ShowForm(raw);
+        QVERIFY(QTest::qWaitForWindowExposed(raw));
+        QSignalSpy readings(portOf(raw), &ScalePort::inputArrived);
+        auto* timer = raw->findChild<QTimer*>("Timer2");
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        // Ticks as fast as the port allows, to get through thousands in seconds.
+        timer->setInterval(1);
+        beginSlip(raw);
+        qsizetype objectsBefore = 0;
+        qint64 memoryBefore = 0;
+        const int rounds = 5;
+        for (int round = 1; round <= rounds; ++round) {
+            const QByteArray weight = QByteArray::number(100000 + round) + "\r\n";
+            scale.stream(weight, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(),
+                                      QString::fromLatin1(weight.left(6)), kPatience);
+            runEventLoop(500);
+            scale.stall();
+            runEventLoop(200);
+            scale.vanish();
+            QTRY_COMPARE_WITH_TIMEOUT(env.prompts.asked().size(), round, kPatience);
+            // With the device gone every tick fails to open: the same state each round.
+            runEventLoop(150);
+            QVERIFY2(env.prompts.asked().size() == round, qPrintable(shown(env)));
+            if (round == 1) {
+                objectsBefore = raw->findChildren<QObject*>().size();
+                memoryBefore = residentKb();
+            }
+            if (round < rounds) scale.reappear();
+        }
+        QCOMPARE(raw->findChildren<QObject*>().size(), objectsBefore);
+        const qint64 grown = residentKb() - memoryBefore;
+        QVERIFY2(grown < 8 * 1024, qPrintable(QString("%1 kB").arg(grown)));
+        QVERIFY2(ticks.size() > 2000, qPrintable(QString::number(ticks.size())));
+        QVERIFY2(readings.size() > 300, qPrintable(QString::number(readings.size())));
+        qInfo("%lld ticks, %lld readings; resident memory grew by %lld kB", qint64(ticks.size()),
+              qint64(readings.size()), grown);
+        click(button(raw, "cmdClose"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kPatience);
+    }
+};
+
+QTEST_MAIN(tst_IndicatorPolling)
+#include "tst_indicatorpolling.moc"

@@ -1,0 +1,259 @@
+// Slip navigation: the four buttons from a new window and from a slip, the order by date, slip
+// number and identifier, an empty table, rights and failures, and the queries' plans.
+#include "core/errorbox.h"
+#include "tests/slips/storedslips.h"
+
+#include <QDateEdit>
+
+using namespace tolvane;
+using namespace slipfixture;
+
+namespace {
+const QString kAuto = QStringLiteral("auto");
+const QString kManual = QStringLiteral("manual");
+const QStringList kButtons = {"cmdFirst", "cmdPrev", "cmdNext", "cmdLast"};
+
+// Slips 2 (auto), 5 (manual) and 9 (auto) in that order, among vouchers of other kinds with
+// lower, middle and higher identifiers that navigation never shows.
+void threeSlips(Database& db) {
+    for (qint64 id : {1, 7, 12}) {
+        Fields other = storedSlip(id, "Auto", id);
+        setField(other, "TransactionType", "Sales Invoice");
+        addVoucher(db, other);
+    }
+    addVoucher(db, storedSlip(2, "Auto", 21));
+    addVoucher(db, storedSlip(5, "Manual", 22));
+    addVoucher(db, storedSlip(9, "Auto", 23));
+}
+
+void press(QWidget* w, const QString& name) { click(button(w, qPrintable(name))); }
+
+QString shownId(QWidget* w) { return box(w, "txtVoucherID")->text(); }
+
+bool saidNoMore(const test::ScriptedPrompter& prompts) {
+    if (prompts.asked().size() != 1) return false;
+    const MessageRequest& m = prompts.lastMessage();
+    return m.text == "No More Records" && m.title == "That's All" && m.icon == Icon::Information &&
+           m.buttons == Buttons::Ok;
+}
+}  // namespace
+
+class tst_SlipNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    // The four queries read one slip through the slip-order index, never sorting the slips.
+    void stepsUseTheSlipOrder_data() {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("fromSlip");
+        for (int s = 0; s < 4; ++s) {
+            QTest::addRow("%s from a slip", qPrintable(kButtons[s])) << s << true;
+            QTest::addRow("%s from a new window", qPrintable(kButtons[s])) << s << false;
+        }
+    }
+    void stepsUseTheSlipOrder() {
+        QFETCH(int, step);
+        QFETCH(bool, fromSlip);
+        Env env;
+        const QString sql = SlipStore::stepQuery(SlipStore::Step(step), fromSlip);
+        const QString plan = planOf(env.db(), sql, fromSlip ? Params{5} : Params{});
+        QVERIFY2(plan.contains("INDEX SlipOrder") && !plan.contains("TEMP B-TREE"),
+                 qPrintable(plan));
+    }
+
+    void fromANewWindow_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("shown");
+        const QStringList expected = {"2", "9", "2", "9"};
+        for (const QString& w : {kAuto, kManual})
+            for (int i = 0; i < 4; ++i)
+                QTest::addRow("%s / %s", qPrintable(kButtons[i]), qPrintable(w))
+                    << w << kButtons[i] << expected[i];
+    }
+    void fromANewWindow() {
+        QFETCH(QString, window);
+        QFETCH(QString, pressed);
+        QFETCH(QString, shown);
+        Env env;
+        threeSlips(env.db());
+        auto w = openWindow(window);
+        press(w.get(), pressed);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(shownId(w.get()), shown);
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), shown == "2" ? QString("21") : QString("23"));
+        QVERIFY(button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(button(w.get(), "cmdDelete")->isEnabled());
+    }
+
+    // From the lowest, a middle and the highest slip; "" when there is no further slip.
+    void fromASlip_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("shown");
+        const struct {
+            qint64 from;
+            QStringList shown;  // First, Prev, Next, Last
+        } cases[] = {{2, {"", "", "5", "9"}}, {5, {"2", "2", "9", "9"}}, {9, {"2", "5", "", ""}}};
+        for (const QString& w : {kAuto, kManual})
+            for (const auto& c : cases)
+                for (int i = 0; i < 4; ++i)
+                    QTest::addRow("%s from %lld / %s", qPrintable(kButtons[i]), c.from,
+                                  qPrintable(w))
+                        << w << c.from << kButtons[i] << c.shown[i];
+    }
+    void fromASlip() {
+        QFETCH(QString, window);
+        QFETCH(qint64, from);
+        QFETCH(QString, pressed);
+        QFETCH(QString, shown);
+        Env env;
+        threeSlips(env.db());
+        auto w = openWindow(window);
+        w->ModifyFields(double(from));
+        QCOMPARE(shownId(w.get()), QString::number(from));
+        box(w.get(), "txtBags")->setText("4");  // an unsaved change
+        press(w.get(), pressed);
+        if (shown.isEmpty()) {
+            QVERIFY(saidNoMore(env.prompts));
+            QCOMPARE(shownId(w.get()), QString::number(from));
+            QCOMPARE(box(w.get(), "txtBags")->text(), QString("4"));
+            QVERIFY(modVoucherModify::NavigationSet.eof());
+        } else {
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(shownId(w.get()), shown);
+            QCOMPARE(box(w.get(), "txtBags")->text(), QString("10"));
+        }
+    }
+
+    // Slips 1, 2 and 3 whose dates order them 1, 3, 2: the identifier picks the set, the order
+    // picks the slip in it. Slip numbers run the other way round to the dates.
+    void orderByDateFirst_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<qint64>("from");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow(">> from 1") << kManual << qint64(1) << "cmdNext" << "3";
+        QTest::newRow(">> from 3") << kManual << qint64(3) << "cmdNext" << "";
+        QTest::newRow("<< from 3") << kAuto << qint64(3) << "cmdPrev" << "2";
+        QTest::newRow("<< from 2") << kManual << qint64(2) << "cmdPrev" << "1";
+        QTest::newRow(">> from 2") << kAuto << qint64(2) << "cmdNext" << "3";
+        QTest::newRow("|<< from 3") << kManual << qint64(3) << "cmdFirst" << "1";
+        QTest::newRow(">>| from 1") << kManual << qint64(1) << "cmdLast" << "2";
+        QTest::newRow("|<< new window") << kManual << qint64(0) << "cmdFirst" << "1";
+        QTest::newRow(">>| new window") << kAuto << qint64(0) << "cmdLast" << "2";
+    }
+    void orderByDateFirst() {
+        QFETCH(QString, window);
+        QFETCH(qint64, from);
+        QFETCH(QString, pressed);
+        QFETCH(QString, shown);
+        Env env;
+        const QString dates[] = {"2024-01-01", "2024-01-03", "2024-01-02"};
+        for (qint64 id = 1; id <= 3; ++id) {
+            Fields f = storedSlip(id, id == 2 ? "Manual" : "Auto", 10 - id);
+            setField(f, "Date", dates[id - 1]);
+            addVoucher(env.db(), f);
+        }
+        auto w = openWindow(window);
+        if (from) w->ModifyFields(double(from));
+        press(w.get(), pressed);
+        if (shown.isEmpty()) {
+            QVERIFY(saidNoMore(env.prompts));
+            QCOMPARE(shownId(w.get()), QString::number(from));
+        } else {
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(shownId(w.get()), shown);
+        }
+    }
+
+    // Equal dates and slip numbers leave the identifier to decide.
+    void identifierBreaksTies() {
+        Env env;
+        for (qint64 id : {4, 6, 8}) addVoucher(env.db(), storedSlip(id, "Auto", 5));
+        auto w = openWindow(kManual);
+        QStringList walk;
+        for (int i = 0; i < 4; ++i) {
+            press(w.get(), "cmdNext");
+            walk << shownId(w.get());
+        }
+        QCOMPARE(walk, QStringList({"4", "6", "8", "8"}));
+        QVERIFY(saidNoMore(env.prompts));
+        env.prompts.clear();
+        press(w.get(), "cmdPrev");
+        QCOMPARE(shownId(w.get()), QString("6"));
+        QCOMPARE(env.prompts.asked().size(), 0);
+    }
+
+    void emptyTable_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("pressed");
+        for (const QString& w : {kAuto, kManual})
+            for (const QString& b : kButtons)
+                QTest::addRow("%s / %s", qPrintable(b), qPrintable(w)) << w << b;
+    }
+    void emptyTable() {
+        QFETCH(QString, window);
+        QFETCH(QString, pressed);
+        Env env;
+        Fields other = storedSlip(3, "Auto", 1);
+        setField(other, "TransactionType", "Sales Invoice");
+        addVoucher(env.db(), other);
+        auto w = openWindow(window);
+        press(w.get(), pressed);
+        QVERIFY(saidNoMore(env.prompts));
+        QCOMPARE(shownId(w.get()), QString());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+    }
+
+    // Without the View right a press that found a slip leaves the window cleared; First and
+    // Previous also open the slip area again, Next and Last leave it as it was.
+    void viewDenied_data() {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("areaEnabled");
+        QTest::newRow("|<<") << "cmdFirst" << true;
+        QTest::newRow("<<") << "cmdPrev" << true;
+        QTest::newRow(">>") << "cmdNext" << false;
+        QTest::newRow(">>|") << "cmdLast" << false;
+    }
+    void viewDenied() {
+        QFETCH(QString, pressed);
+        QFETCH(bool, areaEnabled);
+        Env env;
+        threeSlips(env.db());
+        grant(env.db(), "Sales", "Y", "Y", "Y", "Y", "Y");
+        auto w = openWindow(kAuto);
+        w->ModifyFields(5);
+        env.prompts.answer(Answer::Yes);
+        click(button(w.get(), "cmdDelete"));
+        QWidget* area = child<QWidget>(w.get(), "fraParty");
+        QVERIFY(!area->isEnabled());
+        env.db().execute("UPDATE UserProfile SET \"View\" = 'N' WHERE Position = 'CLERK'");
+        env.prompts.clear();
+        box(w.get(), "txtBags")->setText("4");
+        press(w.get(), pressed);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(shownId(w.get()), QString());
+        QCOMPARE(box(w.get(), "txtBags")->text(), QString());
+        QCOMPARE(area->isEnabled(), areaEnabled);
+    }
+
+    void lostTable() {
+        Env env;
+        threeSlips(env.db());
+        auto w = openWindow(kManual);
+        w->ModifyFields(5);
+        env.db().executeScript("ALTER TABLE Voucher RENAME TO VoucherGone;");
+        press(w.get(), "cmdNext");
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QVERIFY(env.prompts.lastMessage().text.startsWith("Error No. : 1\rno such table: Voucher"));
+        QVERIFY(env.prompts.lastMessage().text.endsWith("Program vendor. "));
+        QCOMPARE(shownId(w.get()), QString("5"));
+        env.db().executeScript("ALTER TABLE VoucherGone RENAME TO Voucher;");
+        press(w.get(), "cmdNext");
+        QCOMPARE(shownId(w.get()), QString("9"));
+    }
+};
+
+QTEST_MAIN(tst_SlipNavigation)
+#include "tst_slipnavigation.moc"
