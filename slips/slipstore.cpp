@@ -1,5 +1,7 @@
 #include "slips/slipstore.h"
 
+#include "slips/likepattern.h"
+
 #include "core/dbmodule.h"
 #include "core/numbers.h"
 
@@ -169,29 +171,7 @@ QString SlipStore::valueText(const QVariant& v) {
 }
 
 bool SlipStore::likeMatch(const QString& text, const QString& pattern) {
-    const auto matchesOne = [](QChar c, QChar p) {
-        if (p == QLatin1Char('?')) return true;
-        if (p == QLatin1Char('#')) return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        return c.toCaseFolded() == p.toCaseFolded();
-    };
-    // Greedy with one back-up point: on a mismatch the last * takes one character more.
-    qsizetype t = 0, p = 0, starP = -1, starT = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) {
-            starP = p++;
-            starT = t;
-        } else if (p < pattern.size() && matchesOne(text.at(t), pattern.at(p))) {
-            ++t;
-            ++p;
-        } else if (starP >= 0) {
-            p = starP + 1;
-            t = ++starT;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern.at(p) == QLatin1Char('*')) ++p;
-    return p == pattern.size();
+    return LikePattern(pattern).matches(text);
 }
 
 Row SlipStore::options() {

@@ -93,8 +93,8 @@ public:
     // A stored value as the slip lists and boxes show it: numbers in plain decimal digits,
     // texts as they are, "" for Null.
     static QString valueText(const QVariant& v);
-    // Whether text matches a pattern in which * stands for any run of characters, ? for one
-    // character and # for one digit; everything else matches itself, without regard to case.
+    // Whether text matches a pattern as the old Like did (see LikePattern): * any run of
+    // characters, ? one character, # one digit, [list] one of a list; without regard to case.
     static bool likeMatch(const QString& text, const QString& pattern);
 
     // The one settings row; "No current record." when it is missing.

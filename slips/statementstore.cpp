@@ -1,5 +1,7 @@
 #include "slips/statementstore.h"
 
+#include "slips/likepattern.h"
+
 #include "core/dbmodule.h"
 #include "core/numbers.h"
 
@@ -85,97 +87,6 @@ qint32 storedDay(const unsigned char* s, int n) {
     const QDate date(y, m, d);
     return date.isValid() ? qint32(date.toJulianDay()) : odd;
 }
-
-// Jet's Like on one value: * any text, ? any one character, # any one digit, [list] and
-// [!list] with ranges a-z; case-blind. A [ without its ] stands for itself.
-class LikePattern {
-public:
-    explicit LikePattern(const QString& pattern) {
-        const QList<uint> p = pattern.toCaseFolded().toUcs4();
-        for (qsizetype i = 0; i < p.size(); ++i) {
-            const uint c = p[i];
-            Token t;
-            if (c == '*') {
-                t.kind = Token::AnyText;
-            } else if (c == '?') {
-                t.kind = Token::AnyChar;
-            } else if (c == '#') {
-                t.kind = Token::Digit;
-            } else if (c == '[' && p.indexOf(uint(']'), i + 1) > i) {
-                const qsizetype close = p.indexOf(uint(']'), i + 1);
-                qsizetype k = i + 1;
-                if (close == k) {  // "[]" matches nothing at all: no token
-                    i = close;
-                    continue;
-                }
-                t.kind = Token::Set;
-                if (p[k] == '!' && close > k + 1) {
-                    t.negated = true;
-                    ++k;
-                }
-                for (; k < close; ++k) {
-                    if (k + 2 < close && p[k + 1] == '-') {
-                        t.ranges.push_back({p[k], p[k + 2]});
-                        k += 2;
-                    } else {
-                        t.ranges.push_back({p[k], p[k]});
-                    }
-                }
-                i = close;
-            } else {
-                t.kind = Token::Literal;
-                t.ch = c;
-            }
-            tokens_.push_back(std::move(t));
-        }
-    }
-
-    bool matches(const QString& value) const {
-        const QList<uint> v = value.toCaseFolded().toUcs4();
-        const qsizetype m = qsizetype(tokens_.size());
-        qsizetype p = 0, s = 0, starP = -1, starS = 0;
-        while (s < v.size()) {
-            if (p < m && tokens_[size_t(p)].kind == Token::AnyText) {
-                starP = p++;
-                starS = s;
-            } else if (p < m && tokens_[size_t(p)].matchesOne(v[s])) {
-                ++p;
-                ++s;
-            } else if (starP >= 0) {
-                p = starP + 1;
-                s = ++starS;
-            } else {
-                return false;
-            }
-        }
-        while (p < m && tokens_[size_t(p)].kind == Token::AnyText) ++p;
-        return p == m;
-    }
-
-private:
-    struct Token {
-        enum Kind { Literal, AnyChar, Digit, AnyText, Set } kind = Literal;
-        uint ch = 0;
-        bool negated = false;
-        std::vector<std::pair<uint, uint>> ranges;
-        bool matchesOne(uint c) const {
-            switch (kind) {
-            case Literal: return c == ch;
-            case AnyChar: return true;
-            case Digit: return c >= '0' && c <= '9';
-            case Set: {
-                bool in = false;
-                for (const auto& [lo, hi] : ranges)
-                    if (c >= lo && c <= hi) in = true;
-                return in != negated;
-            }
-            case AnyText: break;
-            }
-            return false;
-        }
-    };
-    std::vector<Token> tokens_;
-};
 
 // One name box: the typed beginning followed by *. Null never matches. Plain ASCII text, the
 // usual case, is compared on the stored bytes without decoding them.
