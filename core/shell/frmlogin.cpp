@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/shell/autobackup.h"
 #include "core/shell/mdimain.h"
+#include "core/shell/shellstore.h"
 #include "core/shell/windows.h"
 #include "datacare/clshuffman.h"
 
@@ -193,7 +194,7 @@ void frmLogin::TakeAutoBackup() { tolvane::TakeAutoBackup(*Huffman, clock().now(
 void frmLogin::FillUserList() {
     dbModule::OpenCompanyDatabase();
     listUser->clear();
-    const Recordset rs = dbModule::Company().query(QStringLiteral("SELECT * FROM Users ORDER BY UserName"));
+    const Recordset rs = shellstore::Users(dbModule::Company());
     if (rs.recordCount() == 0) {
         MsgBox(QStringLiteral("No user existed"));
         return;
@@ -254,8 +255,7 @@ void frmLogin::cmdLogin_Click() {
     }
     bool ok = Trapped([&] {
         // The name is looked up case-blind; the password is checked against its hash.
-        const auto user = dbModule::Company().firstRow(
-            QStringLiteral("SELECT * FROM Users WHERE UserName = ? ORDER BY UserID"), {name});
+        const auto user = shellstore::UserNamed(dbModule::Company(), name);
         if (!user || !VerifyPassword(user->text(QStringLiteral("Password")), password)) {
             MsgBox(QStringLiteral("Access Denied!"), Buttons::Ok, Icon::Exclamation);
             return;
@@ -268,7 +268,7 @@ void frmLogin::cmdLogin_Click() {
             return;
         }
         modVoucherModify::CurrentUserPosition = position;
-        const auto company = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Company"));
+        const auto company = shellstore::CompanyRow(dbModule::Company());
         const QString companyName = company ? company->text(QStringLiteral("CompanyName")) : QString();
         const QString city = company ? company->text(QStringLiteral("City")) : QString();
         MdiMain* main = MdiMain::instance();

@@ -4,6 +4,7 @@
 #include "core/errorbox.h"
 #include "core/settings.h"
 #include "core/shell/frmlogin.h"
+#include "core/shell/shellstore.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -48,7 +49,7 @@ void frmSplash::LoadSplashPicture() {
     const QString package = ProgramPath(QString::fromLatin1(kPackageDbFile));
     if (QFileInfo::exists(package)) {
         auto db = Database::open(package);
-        if (const auto row = db->firstRow(QStringLiteral("SELECT * FROM Develop"))) {
+        if (const auto row = shellstore::FirstDevelopRow(*db)) {
             // A stored Null keeps the built-in picture; the picture file is not tried.
             if (!isNull(row->value(QStringLiteral("SplashPicture"))))
                 LoadPictureFromField(picture, *row, QStringLiteral("SplashPicture"));

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/shell/acpribbon.h"
 #include "core/shell/dailysummary.h"
+#include "core/shell/shellstore.h"
 #include "core/shell/windows.h"
 
 #include <QApplication>
@@ -163,7 +164,7 @@ void MdiMain::MDIForm_Load() {
     ACPRibbon2->setVisible(true);
     Timer1->stop();
     dbModule::OpenCompanyDatabase();
-    OptionsSet = dbModule::Company().query(QStringLiteral("SELECT * FROM Options"));
+    OptionsSet = shellstore::OptionsRows(dbModule::Company());
     ArmDailySummary();
 }
 
@@ -173,7 +174,7 @@ void MdiMain::ArmDailySummary() {
     if (OptionsSet.eof()) return;
     if (isNull(OptionsSet.value(QStringLiteral("OT11")))) return;
     if (isNull(OptionsSet.value(QStringLiteral("OT33")))) return;
-    VatJournalSet = dbModule::Company().query(QStringLiteral("SELECT * FROM VatJournal"));
+    VatJournalSet = shellstore::VatJournalRows(dbModule::Company());
     if (VatJournalSet.eof()) return;
     const QDateTime at = storedToDateTime(VatJournalSet.value(QStringLiteral("Date")));
     if (!at.isValid()) return;

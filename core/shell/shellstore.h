@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <optional>
+
+namespace tolvane {
+
+// The queries of the start-up and main windows.
+namespace shellstore {
+
+// Every user, by name.
+Recordset Users(Database& db);
+// The user with that name (compared without regard to case), if any.
+std::optional<Row> UserNamed(Database& db, const QString& name);
+// The company's one row.
+std::optional<Row> CompanyRow(Database& db);
+// The settings row, and the row holding the daily message time.
+Recordset OptionsRows(Database& db);
+Recordset VatJournalRows(Database& db);
+// The first row of the package database's pictures.
+std::optional<Row> FirstDevelopRow(Database& package);
+
+}  // namespace shellstore
+}  // namespace tolvane
