@@ -55,12 +55,6 @@ QList<QWidget*> topLevelsNamed(const QString& name) {
     return out;
 }
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class tst_SlipPrinting : public QObject {
@@ -158,7 +152,7 @@ private slots:
         const auto subs = mdi_->subWindowList();
         QCOMPARE(subs.size(), outcome.startsWith("viewer") ? 1 : 0);
         if (outcome == "pdf") {
-            const QString text = pdfText(pdf);
+            const QString text = test::PdfText(pdf);
             for (const char* expected : {"Sunrise Weighbridge", "PB10AX4521", "15420", "6180.5", "9214.5", "Slip No. 12", "225.50"})
                 QVERIFY2(text.contains(expected), expected);
             QCOMPARE(text.contains("own layout"), ot3 == "Y");

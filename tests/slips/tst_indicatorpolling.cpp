@@ -65,6 +65,15 @@ void runEventLoop(int ms) {
 
 }  // namespace
 
+// An automatic window shown on its own as the ribbon would open it. It is deleted when the
+// test ends, also after a failed check, so it never polls into the next test; it may close
+// (and delete) itself first.
+struct ShownWindow {
+    QPointer<frmMilkPurchase> w{new frmMilkPurchase};
+    ShownWindow() { ShowForm(w.data()); }
+    ~ShownWindow() { delete w.data(); }
+};
+
 class tst_IndicatorPolling : public QObject {
     Q_OBJECT
 private slots:
@@ -284,11 +293,9 @@ private slots:
         Env env;
         FakeIndicator scale;
         scaleOn(env);
-        auto* raw = new frmMilkPurchase;
-        QPointer<frmMilkPurchase> w(raw);
-        // A failed check must not leave the window polling into the next test.
-        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
-        ShowForm(raw);
+        ShownWindow opened;
+        QPointer<frmMilkPurchase>& w = opened.w;
+        frmMilkPurchase* raw = w.data();
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         QSignalSpy expired(portOf(raw), &ScalePort::waitExpired);
         beginSlip(raw);
@@ -363,11 +370,9 @@ private slots:
         Env env;
         FakeIndicator scale;
         scaleOn(env);
-        auto* raw = new frmMilkPurchase;
-        QPointer<frmMilkPurchase> w(raw);
-        // A failed check must not leave the window polling into the next test.
-        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
-        ShowForm(raw);
+        ShownWindow opened;
+        QPointer<frmMilkPurchase>& w = opened.w;
+        frmMilkPurchase* raw = w.data();
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         beginSlip(raw);
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
@@ -513,11 +518,9 @@ private slots:
         Env env;
         FakeIndicator scale;
         scaleOn(env);
-        auto* raw = new frmMilkPurchase;
-        QPointer<frmMilkPurchase> w(raw);
-        // A failed check must not leave the window polling into the next test.
-        const auto cleanup = qScopeGuard([&w] { delete w.data(); });
-        ShowForm(raw);
+        ShownWindow opened;
+        QPointer<frmMilkPurchase>& w = opened.w;
+        frmMilkPurchase* raw = w.data();
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         QSignalSpy readings(portOf(raw), &ScalePort::inputArrived);
         auto* timer = raw->findChild<QTimer*>("Timer2");

@@ -6,15 +6,6 @@
 
 using namespace slipfixture;
 
-namespace {
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-}  // namespace
-
 // The Print button of a window showing a saved slip.
 class tst_SlipPrint : public QObject {
     Q_OBJECT
@@ -58,7 +49,7 @@ private slots:
         }
         QCOMPARE(QFile::exists(env.printedPdf()), printed);
         if (printed) {
-            const QString text = pdfText(env.printedPdf());
+            const QString text = test::PdfText(env.printedPdf());
             QVERIFY(text.contains("PB10AX4521"));
             QVERIFY(text.contains("Slip No. 77"));
         }
@@ -72,7 +63,7 @@ private slots:
         w->ModifyFields(1);
         typeInto(box(w.get(), "txtTareWt"), "6200");
         click(button(w.get(), "cmdPrint"));
-        const QString text = pdfText(env.printedPdf());
+        const QString text = test::PdfText(env.printedPdf());
         QVERIFY2(text.contains("6200") && text.contains("8975"), qPrintable(text));
         QCOMPARE(env.db().scalar("SELECT TareWt FROM Voucher WHERE VoucherID = 1").toDouble(), 5200.0);
         Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 namespace tolvane::test {
@@ -50,6 +51,13 @@ QString ScriptedPrompter::chooseFile(const FileRequest& r) {
     asked_.push_back({Asked::File, {}, {}, r});
     const QVariant v = next();
     return v.metaType().id() == QMetaType::QString ? v.toString() : QString();
+}
+
+QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000)) qFatal("pdftotext did not finish");
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QString pristineFolder() { return QStringLiteral(TOLVANE_PRISTINE_DIR); }

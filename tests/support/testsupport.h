@@ -60,4 +60,7 @@ private:
 
 QString pristineFolder();
 
+// The text of a PDF file as pdftotext lays it out.
+QString PdfText(const QString& path);
+
 }  // namespace tolvane::test
