@@ -4,6 +4,7 @@
 //
 //   bench_huffman [MiB of database, default 64]
 
+#include "bench/benchutil.h"
 #include "datacare/clshuffman.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -26,17 +27,6 @@
 #include <vector>
 
 namespace {
-
-struct Rng {
-    quint64 s;
-    quint64 next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
 
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "bench_huffman: %s\n", what);

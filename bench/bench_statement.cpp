@@ -6,6 +6,7 @@
 //
 // --db keeps the generated database in FOLDER and reuses it on the next run.
 
+#include "bench/benchutil.h"
 #include "slips/frmmilkpurchaseregister.h"
 #include "slips/statementstore.h"
 
@@ -29,17 +30,6 @@
 namespace {
 
 const char* const kKey = "quoxfernal";
-
-struct Rng {
-    quint64 s;
-    quint64 next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    int below(int n) { return int(next() % quint64(n)); }
-};
 
 [[noreturn]] void fail(const QString& what) {
     std::fprintf(stderr, "bench_statement: %s\n", qPrintable(what));

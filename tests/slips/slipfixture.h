@@ -81,6 +81,13 @@ struct Env {
     }
 };
 
+// The two kinds of weigh-slip window, as test tables name them.
+inline const QString kAuto = QStringLiteral("auto");
+inline const QString kManual = QStringLiteral("manual");
+// The rights entry and the stored slip type of each kind.
+inline QString entryOf(const QString& kind) { return kind == kAuto ? QStringLiteral("Sales") : QStringLiteral("Purchase"); }
+inline QString slipTypeOf(const QString& kind) { return kind == kAuto ? QStringLiteral("Auto") : QStringLiteral("Manual"); }
+
 // "auto" or "manual": a new window of that kind, loaded and shown.
 inline std::unique_ptr<SlipForm> openWindow(const QString& kind) {
     std::unique_ptr<SlipForm> w;

@@ -9,8 +9,6 @@ using namespace tolvane;
 using namespace slipfixture;
 
 namespace {
-const QString kAuto = QStringLiteral("auto");
-const QString kManual = QStringLiteral("manual");
 const QStringList kButtons = {"cmdFirst", "cmdPrev", "cmdNext", "cmdLast"};
 
 // Slips 2 (auto), 5 (manual) and 9 (auto) in that order, among vouchers of other kinds with

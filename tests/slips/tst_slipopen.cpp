@@ -12,11 +12,7 @@ using namespace slipfixture;
 Q_DECLARE_METATYPE(QVariant)
 
 namespace {
-const QString kAuto = QStringLiteral("auto");
-const QString kManual = QStringLiteral("manual");
 
-QString entryOf(const QString& window) { return window == kAuto ? "Sales" : "Purchase"; }
-QString slipTypeOf(const QString& window) { return window == kAuto ? "Auto" : "Manual"; }
 
 // Every text the window shows for a slip, so "cleared" can be checked whole. The two computed
 // results show 0 on an empty slip.

@@ -14,10 +14,7 @@ using namespace slipfixture;
 Q_DECLARE_METATYPE(QVariant)
 
 namespace {
-const QString kAuto = QStringLiteral("auto");
-const QString kManual = QStringLiteral("manual");
 
-QString slipTypeOf(const QString& window) { return window == kAuto ? "Auto" : "Manual"; }
 QTreeWidget* list(QWidget* w) { return child<QTreeWidget>(w, "lv1"); }
 QGroupBox* searchFrame(QWidget* w) { return child<QGroupBox>(w, "fraSearch"); }
 

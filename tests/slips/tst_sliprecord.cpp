@@ -10,11 +10,8 @@ using namespace tolvane;
 using namespace slipfixture;
 
 namespace {
-const QString kAuto = QStringLiteral("auto");
-const QString kManual = QStringLiteral("manual");
 QString otherKind(const QString& k) { return k == kAuto ? kManual : kAuto; }
 QString slipType(const QString& k) { return k == kAuto ? "Auto" : "Manual"; }
-QString entryOf(const QString& k) { return k == kAuto ? "Sales" : "Purchase"; }
 
 void addBothKinds(const char* name) {
     QTest::newRow(qPrintable(QString("%1 / auto").arg(name))) << kAuto;

@@ -15,8 +15,6 @@ using namespace tolvane;
 using namespace slipfixture;
 
 namespace {
-const QString kAuto = QStringLiteral("auto");
-const QString kManual = QStringLiteral("manual");
 
 // The boxes that take the focus colour, and the time boxes that never do.
 const QStringList kColoured = {"txtVchNo", "txtGrossWt", "txtTareWt", "txtBagsWt", "txtNetWt",

@@ -153,6 +153,17 @@ void addFilterSlips(Database& db) {
     addVoucher(db, slip(9, 18, kToday, {{"OT1", "Manual"}, {"SupplierName", ""}}));
 }
 
+// An MDI area standing in for the main window: windows open inside it while it lives.
+struct MainArea {
+    QMdiArea area;
+    MainArea() {
+        area.resize(1400, 900);
+        area.show();
+        SetMdiArea(&area);
+    }
+    ~MainArea() { SetMdiArea(nullptr); }
+};
+
 }  // namespace
 
 class tst_Statement : public QObject {
@@ -506,12 +517,9 @@ private slots:
 
     void refreshesWhenTheUserComesBack() {
         Env env;
-        QMdiArea area;
-        area.resize(1400, 900);
-        area.show();
+        MainArea main;
+        QMdiArea& area = main.area;
         QVERIFY(QTest::qWaitForWindowActive(&area));
-        SetMdiArea(&area);
-        auto restore = qScopeGuard([] { SetMdiArea(nullptr); });
         addVoucher(env.db(), slip(1, 1, kToday));
 
         auto* w = new Window;
@@ -540,12 +548,9 @@ private slots:
 
     void errorBoxDoesNotBringTheRefreshBack() {
         Env env;
-        QMdiArea area;
-        area.resize(1400, 900);
-        area.show();
+        MainArea main;
+        QMdiArea& area = main.area;
         QVERIFY(QTest::qWaitForWindowActive(&area));
-        SetMdiArea(&area);
-        auto restore = qScopeGuard([] { SetMdiArea(nullptr); });
 
         // A box as the desktop shows it: modal, taking the activation from the main window,
         // which gets it back (with its active child) once the box is gone.
