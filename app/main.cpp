@@ -1,7 +1,7 @@
 #include "core/database.h"
 #include "core/prompts.h"
-#include "core/shell/frmsplash.h"
-#include "core/shell/windows.h"
+#include "shell/frmsplash.h"
+#include "core/widgets.h"
 
 #include <QApplication>
 

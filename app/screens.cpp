@@ -1,9 +1,10 @@
 // Draws the windows a user meets into PNG files, so anyone can look at them without a display.
 #include "core/prompts.h"
-#include "core/shell/frmlogin.h"
-#include "core/shell/frmsplash.h"
-#include "core/shell/mdimain.h"
-#include "core/shell/windows.h"
+#include "shell/frmlogin.h"
+#include "shell/frmsplash.h"
+#include "shell/mdimain.h"
+#include "core/widgets.h"
+#include "shell/windows.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/slipprinting.h"
 

@@ -163,6 +163,9 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& key
                            QStringLiteral("Unrecognized database format '%1'.").arg(path), kSource);
     }
     if (probe != SQLITE_OK) db->raise(probe);
+    // Write-ahead logging: a long read (a statement of every slip) never holds off another
+    // program's save, and a save never waits for a reader. The mode stays with the file.
+    if (!sqlite3_db_readonly(raw, "main")) db->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
     return db;
 }
 

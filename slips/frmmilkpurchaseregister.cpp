@@ -7,6 +7,7 @@
 #include "core/keyfilters.h"
 #include "core/listhelpers.h"
 #include "core/prompts.h"
+#include "core/widgets.h"
 #include "slips/documentopener.h"
 #include "slips/modifyvoucher.h"
 #include "slips/statementexport.h"
@@ -34,15 +35,6 @@
 using namespace tolvane;
 
 namespace {
-
-// A date picker that Tab and Enter leave at once, instead of stepping through its sections.
-class DatePicker : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
 
 // The wait cursor while the window works without taking input.
 struct BusyCursor {
@@ -73,24 +65,15 @@ QSize frmMilkPurchaseRegister::sizeHint() const {
 }
 
 void frmMilkPurchaseRegister::buildLayout() {
-    auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto searchBox = [&](const char* name) {
         auto* b = new QLineEdit(this);
         named(b, name);
         b->setMaxLength(50);
         return b;
     };
+    // Enter on a focused button presses it, as on the other windows' buttons.
     auto button = [&](const char* name, const QString& caption, const char* icon) {
-        auto* b = new QPushButton(caption, this);
-        named(b, name);
-        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
-        if (!themed.isNull()) b->setIcon(themed);
-        // Enter on a focused button presses it, as on the other windows' buttons.
-        b->setAutoDefault(true);
-        return b;
+        return makeButton(this, name, caption, icon, true);
     };
     auto label = [&](const QString& caption, QWidget* buddy) {
         auto* l = new QLabel(caption, this);
@@ -99,18 +82,7 @@ void frmMilkPurchaseRegister::buildLayout() {
         return l;
     };
 
-    lblHeader = new QLabel(QStringLiteral("STATEMENT"), this);
-    named(lblHeader, "lblHeader");
-    lblHeader->setAlignment(Qt::AlignCenter);
-    {
-        QFont f = lblHeader->font();
-        f.setPointSizeF(f.pointSizeF() * 1.5);
-        f.setBold(true);
-        lblHeader->setFont(f);
-        lblHeader->setStyleSheet(QStringLiteral(
-            "QLabel#lblHeader { background: #2f5d7c; color: white; padding: 4px; "
-            "border-radius: 3px; }"));
-    }
+    lblHeader = makeHeader(this, QStringLiteral("STATEMENT"));
 
     for (QDateEdit** d : {&dtpFromDate, &dtpToDate}) {
         *d = new DatePicker(this);

@@ -10,6 +10,7 @@
 #include "core/modvouchermodify.h"
 #include "core/numbers.h"
 #include "core/prompts.h"
+#include "core/widgets.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -80,16 +81,6 @@ QDate storedDate(const QVariant& v, const QDateEdit* picker) {
     return d;
 }
 
-// A date picker that Tab and Enter leave at once, instead of stepping through day, month and
-// year first.
-class DatePicker : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
-
 int keyCodeOf(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
 }
@@ -138,15 +129,6 @@ QComboBox* SlipForm::makeNameCombo(const char* name) {
     return combo;
 }
 
-QPushButton* SlipForm::makeButton(const char* name, const QString& caption, const char* icon) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(QString::fromLatin1(name));
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
-    if (!themed.isNull()) b->setIcon(themed);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void SlipForm::buildLayout() {
     // Hidden identifier of the slip on show; never part of the layout.
     txtVoucherID = makeTextBox("txtVoucherID");
@@ -156,18 +138,7 @@ void SlipForm::buildLayout() {
     fraParty = new QWidget(this);
     fraParty->setObjectName(QStringLiteral("fraParty"));
 
-    lblHeader = new QLabel(kind_.heading, this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    lblHeader->setAlignment(Qt::AlignCenter);
-    {
-        QFont f = lblHeader->font();
-        f.setPointSizeF(f.pointSizeF() * 1.7);
-        f.setBold(true);
-        lblHeader->setFont(f);
-        lblHeader->setStyleSheet(QStringLiteral(
-            "QLabel#lblHeader { background: #2f5d7c; color: white; padding: 6px; "
-            "border-radius: 3px; }"));
-    }
+    lblHeader = makeHeader(this, kind_.heading, 1.7);
 
     cboGrossTare = new QComboBox(this);
     cboGrossTare->setObjectName(QStringLiteral("cboGrossTare"));
@@ -238,14 +209,14 @@ void SlipForm::buildLayout() {
     dtpFromDate = makeDate("dtpFromDate");
     dtpToDate = makeDate("dtpToDate");
 
-    cmdSave = makeButton("cmdSave", QStringLiteral("&Save"), "document-save");
-    cmdPrint = makeButton("cmdPrint", QStringLiteral("&Print"), "document-print");
-    cmdDelete = makeButton("cmdDelete", QStringLiteral("&Delete"), "edit-delete");
-    cmdFirst = makeButton("cmdFirst", QStringLiteral("|<<"), "");
-    cmdPrev = makeButton("cmdPrev", QStringLiteral("<<"), "");
-    cmdNext = makeButton("cmdNext", QStringLiteral(">>"), "");
-    cmdLast = makeButton("cmdLast", QStringLiteral(">>|"), "");
-    cmdClose = makeButton("cmdClose", QString(), "window-close");
+    cmdSave = makeButton(this, "cmdSave", QStringLiteral("&Save"), "document-save");
+    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("&Print"), "document-print");
+    cmdDelete = makeButton(this, "cmdDelete", QStringLiteral("&Delete"), "edit-delete");
+    cmdFirst = makeButton(this, "cmdFirst", QStringLiteral("|<<"), "");
+    cmdPrev = makeButton(this, "cmdPrev", QStringLiteral("<<"), "");
+    cmdNext = makeButton(this, "cmdNext", QStringLiteral(">>"), "");
+    cmdLast = makeButton(this, "cmdLast", QStringLiteral(">>|"), "");
+    cmdClose = makeButton(this, "cmdClose", QString(), "window-close");
     if (cmdClose->icon().isNull())
         cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdClose->setToolTip(QStringLiteral("Close"));

@@ -183,7 +183,6 @@ private:
 
     QLineEdit* makeTextBox(const char* name);
     QComboBox* makeNameCombo(const char* name);
-    QPushButton* makeButton(const char* name, const QString& caption, const char* icon);
     void buildLayout();
 
     SlipKind kind_;

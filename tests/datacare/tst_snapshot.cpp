@@ -85,13 +85,15 @@ private slots:
         QCOMPARE(raised([&] { Database::open(path, QStringLiteral("wrong key")); }),
                  err::BadPassword);
 
-        // The snapshot goes through the backup coder unchanged.
+        // The snapshot goes through the backup coder unchanged (opening it above may have
+        // switched its journal mode, so compare with the file as coded).
+        const QByteArray coded = readAll(path);
         ScriptedPrompter prompts;
         clsHuffman h;
         h.EncodeFile(path, home.file(QStringLiteral("snap.bk")));
         h.DecodeFileTo(home.file(QStringLiteral("snap.bk")), home.file(QStringLiteral("back.db")));
         QCOMPARE(prompts.asked().size(), 0);
-        QVERIFY(readAll(home.file(QStringLiteral("back.db"))) == bytes);
+        QVERIFY(readAll(home.file(QStringLiteral("back.db"))) == coded);
     }
 
     void refusedInsideATransaction() {

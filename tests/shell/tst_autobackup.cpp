@@ -1,9 +1,9 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/settings.h"
-#include "core/shell/autobackup.h"
-#include "core/shell/frmlogin.h"
-#include "core/shell/mdimain.h"
+#include "shell/autobackup.h"
+#include "shell/frmlogin.h"
+#include "shell/mdimain.h"
 #include "datacare/clshuffman.h"
 #include "tests/support/testsupport.h"
 

@@ -1,8 +1,8 @@
 #include "core/clock.h"
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
-#include "core/shell/dailysummary.h"
-#include "core/shell/mdimain.h"
+#include "shell/dailysummary.h"
+#include "shell/mdimain.h"
 #include "tests/support/testsupport.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
 #include "core/passwordhash.h"
-#include "core/shell/acpribbon.h"
-#include "core/shell/frmlogin.h"
-#include "core/shell/mdimain.h"
+#include "shell/acpribbon.h"
+#include "shell/frmlogin.h"
+#include "shell/mdimain.h"
 #include "tests/support/testsupport.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
-#include "core/shell/acpribbon.h"
-#include "core/shell/mdimain.h"
+#include "shell/acpribbon.h"
+#include "shell/mdimain.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>

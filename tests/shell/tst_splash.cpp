@@ -1,7 +1,7 @@
 #include "core/database.h"
-#include "core/shell/frmlogin.h"
-#include "core/shell/frmsplash.h"
-#include "core/shell/mdimain.h"
+#include "shell/frmlogin.h"
+#include "shell/frmsplash.h"
+#include "shell/mdimain.h"
 #include "tests/support/testsupport.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "core/shell/dailysummary.h"
+#include "shell/dailysummary.h"
 
 #include "core/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "core/shell/mdimain.h"
+#include "shell/mdimain.h"
 
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
@@ -6,10 +6,10 @@
 #include "core/modvouchermodify.h"
 #include "core/settings.h"
 #include "core/clock.h"
-#include "core/shell/acpribbon.h"
-#include "core/shell/dailysummary.h"
-#include "core/shell/shellstore.h"
-#include "core/shell/windows.h"
+#include "shell/acpribbon.h"
+#include "shell/dailysummary.h"
+#include "shell/shellstore.h"
+#include "shell/windows.h"
 
 #include <QApplication>
 #include <QDesktopServices>

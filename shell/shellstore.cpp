@@ -1,4 +1,4 @@
-#include "core/shell/shellstore.h"
+#include "shell/shellstore.h"
 
 namespace tolvane::shellstore {
 

@@ -1,10 +1,10 @@
-#include "core/shell/frmsplash.h"
+#include "shell/frmsplash.h"
 
 #include "core/database.h"
 #include "core/errorbox.h"
 #include "core/settings.h"
-#include "core/shell/frmlogin.h"
-#include "core/shell/shellstore.h"
+#include "shell/frmlogin.h"
+#include "shell/shellstore.h"
 
 #include <QFileInfo>
 #include <QLabel>

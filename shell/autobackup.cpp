@@ -1,4 +1,4 @@
-#include "core/shell/autobackup.h"
+#include "shell/autobackup.h"
 
 #include "core/database.h"
 #include "core/errorbox.h"

@@ -1,4 +1,4 @@
-#include "core/shell/acpribbon.h"
+#include "shell/acpribbon.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "core/shell/frmlogin.h"
+#include "shell/frmlogin.h"
 
 #include "core/clock.h"
 #include "core/dbmodule.h"
@@ -8,10 +8,10 @@
 #include "core/passwordhash.h"
 #include "core/prompts.h"
 #include "core/settings.h"
-#include "core/shell/autobackup.h"
-#include "core/shell/mdimain.h"
-#include "core/shell/shellstore.h"
-#include "core/shell/windows.h"
+#include "core/widgets.h"
+#include "shell/autobackup.h"
+#include "shell/mdimain.h"
+#include "shell/shellstore.h"
 #include "datacare/clshuffman.h"
 
 #include <QCheckBox>
@@ -48,9 +48,7 @@ QPixmap banner(int w, int h) {
 }
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
+    auto* b = makeButton(parent, name, caption);
     b->setMinimumWidth(90);
     return b;
 }

@@ -15,7 +15,4 @@ QHash<QString, std::function<QWidget*()>> FormFactories();
 // The ribbon's pictures by index.
 QMap<int, QIcon> RibbonImages();
 
-// A themed icon with a standard fallback.
-QIcon ThemeIcon(const QString& name);
-
 }  // namespace tolvane

@@ -1,11 +1,10 @@
-#include "core/shell/windows.h"
+#include "shell/windows.h"
+
+#include "core/widgets.h"
 
 #include "slips/frmmanual.h"
 #include "slips/frmmilkpurchase.h"
 #include "slips/frmmilkpurchaseregister.h"
-
-#include <QApplication>
-#include <QStyle>
 
 namespace tolvane {
 
@@ -15,26 +14,6 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     f.insert(QStringLiteral("frmManual"), [] { return new frmManual; });
     f.insert(QStringLiteral("frmMilkPurchaseRegister"), [] { return new frmMilkPurchaseRegister; });
     return f;
-}
-
-namespace {
-// The offscreen and minimal platforms search no icon folders; give them the system's.
-void ensureIconTheme() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    QStringList paths = QIcon::themeSearchPaths();
-    if (!paths.contains(QStringLiteral("/usr/share/icons"))) paths << QStringLiteral("/usr/share/icons");
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(QStringLiteral("breeze"));
-}
-}  // namespace
-
-QIcon ThemeIcon(const QString& name) {
-    ensureIconTheme();
-    const QIcon icon = QIcon::fromTheme(name);
-    if (!icon.isNull()) return icon;
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }
 
 QMap<int, QIcon> RibbonImages() {

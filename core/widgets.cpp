@@ -1,0 +1,54 @@
+#include "core/widgets.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace tolvane {
+
+namespace {
+// The offscreen and minimal platforms search no icon folders; give them the system's.
+void ensureIconTheme() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(QStringLiteral("/usr/share/icons"))) paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("breeze"));
+}
+}  // namespace
+
+QIcon ThemeIcon(const QString& name) {
+    ensureIconTheme();
+    const QIcon icon = QIcon::fromTheme(name);
+    if (!icon.isNull()) return icon;
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const char* icon,
+                        bool autoDefault) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    if (icon && *icon) {
+        ensureIconTheme();
+        const QIcon themed = QIcon::fromTheme(QString::fromLatin1(icon));
+        if (!themed.isNull()) b->setIcon(themed);
+    }
+    b->setAutoDefault(autoDefault);
+    return b;
+}
+
+QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale) {
+    auto* l = named(new QLabel(text, parent), "lblHeader");
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * scale);
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral(
+        "QLabel#lblHeader { background: #2f5d7c; color: white; padding: 5px; border-radius: 3px; }"));
+    return l;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateEdit>
+#include <QIcon>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace tolvane {
+
+// A themed icon (freedesktop name) with a standard fallback.
+QIcon ThemeIcon(const QString& name);
+
+// Gives a control its name, which is also how tests find it.
+template <typename W>
+W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A command button with an optional themed icon. autoDefault: Enter on the focused button
+// presses it.
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const char* icon = nullptr, bool autoDefault = false);
+
+// The coloured heading band at the top of an entry window, named lblHeader. scale enlarges
+// the window's font.
+QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale = 1.5);
+
+// A date picker that Tab and Enter leave at once, instead of stepping through its sections.
+class DatePicker : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+}  // namespace tolvane
