@@ -770,28 +770,35 @@ QString clsHuffman::DecodeString(const QString& Text) {
     return QString::fromLatin1(bytes);
 }
 
+void clsHuffman::EncodeFileOrThrow(const QString& SourceFile, const QString& DestFile) {
+    if (!FileExists(SourceFile))
+        throw RuntimeError(ErrorNumber, QStringLiteral("Source file does not exist"),
+                           kEncodeFileSource);
+    QByteArray data = readWholeFile(SourceFile, kEncodeFileSource, MaxInputLength);
+    EncodeByte(data, data.size());
+    writeFileReplacing(DestFile, data, kEncodeFileSource);
+}
+
 bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) {
     try {
-        if (!FileExists(SourceFile))
-            throw RuntimeError(ErrorNumber, QStringLiteral("Source file does not exist"),
-                               kEncodeFileSource);
-        QByteArray data = readWholeFile(SourceFile, kEncodeFileSource, MaxInputLength);
-        EncodeByte(data, data.size());
-        writeFileReplacing(DestFile, data, kEncodeFileSource);
+        EncodeFileOrThrow(SourceFile, DestFile);
         return true;
     } catch (const std::exception& ex) {
-        const RuntimeError e = tolvane::AsRuntimeError(ex);
-        if (e.number() == 71) {
-            tolvane::MsgBox(QStringLiteral("There is no discette in drive A:\r\nPlease insert a "
-                                           "disk to backup your data\r\n") +
-                                e.description(),
-                            tolvane::Buttons::Ok, tolvane::Icon::Exclamation);
-        } else {
-            tolvane::MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
-                            tolvane::Buttons::Ok, tolvane::Icon::None);
-        }
+        ReportEncodeError(tolvane::AsRuntimeError(ex));
     }
     return false;
+}
+
+void clsHuffman::ReportEncodeError(const RuntimeError& e) {
+    if (e.number() == 71) {
+        tolvane::MsgBox(QStringLiteral("There is no discette in drive A:\r\nPlease insert a "
+                                       "disk to backup your data\r\n") +
+                            e.description(),
+                        tolvane::Buttons::Ok, tolvane::Icon::Exclamation);
+    } else {
+        tolvane::MsgBox(QString::number(e.number()) + QStringLiteral("\r\n") + e.description(),
+                        tolvane::Buttons::Ok, tolvane::Icon::None);
+    }
 }
 
 QByteArray clsHuffman::decodeFileData(const QString& SourceFile, const QString& DestFile) {

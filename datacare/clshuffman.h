@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/runtimeerror.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -23,6 +25,11 @@ public:
     // every failure is reported in a message box and the call returns normally. True when
     // DestFile was written whole.
     bool EncodeFile(const QString& SourceFile, const QString& DestFile);
+    // The same without any message: a failure is thrown, DestFile left as it was. For work
+    // off the window thread, whose caller reports the error with ReportEncodeError.
+    void EncodeFileOrThrow(const QString& SourceFile, const QString& DestFile);
+    // The message box EncodeFile shows for a failure. Window thread only.
+    static void ReportEncodeError(const tolvane::RuntimeError& e);
     // Decodes the stream file SourceFile into DestFile, copies DestFile over the company
     // database of the data folder and deletes DestFile. Errors go to the caller; an error
     // before the copy leaves the company database untouched.
