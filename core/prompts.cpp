@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -120,6 +121,15 @@ std::optional<QString> InputBox(const QString& prompt, const QString& title,
 QString ChooseFile(FileRequest request) {
     if (request.title.isEmpty()) request.title = ProgramTitle();
     return prompter().chooseFile(request);
+}
+
+QString BrowseForFolder(const QString& title, int& flags) {
+    if (flags == 0) flags = 1;
+    FileRequest r;
+    r.kind = FileRequest::Folder;
+    r.title = title;
+    r.directory = QDir::homePath();
+    return ChooseFile(r);
 }
 
 }  // namespace tolvane

@@ -56,5 +56,9 @@ bool AskYesNo(const QString& text, const QString& title = {});
 std::optional<QString> InputBox(const QString& prompt, const QString& title = {},
                                 const QString& defaultText = {});
 QString ChooseFile(FileRequest request);
+// The folder picker, owned by the active window and starting in the home folder: the chosen
+// folder's full path, or the empty text when cancelled. Flags 0 become 1 (folders of the file
+// system only, the one kind this platform offers) in the caller's variable.
+QString BrowseForFolder(const QString& title, int& flags);
 
 }  // namespace tolvane

@@ -1,4 +1,5 @@
 #include "core/errorbox.h"
+#include "core/prompts.h"
 #include "core/settings.h"
 #include "tests/support/testsupport.h"
 
@@ -50,6 +51,22 @@ private slots:
         QCOMPARE(prompts.lastMessage().title, ProgramTitle());
         QVERIFY(Trapped([] {}));
         QCOMPARE(prompts.asked().size(), 1);
+    }
+
+    void folderPickerAsksForAFolder() {
+        test::ScriptedPrompter prompts;
+        prompts.answerText(QStringLiteral("/srv/backups"));
+        int flags = 0;
+        QCOMPARE(BrowseForFolder(QStringLiteral("Please select a folder"), flags),
+                 QStringLiteral("/srv/backups"));
+        QCOMPARE(flags, 1);
+        const FileRequest& asked = prompts.asked().last().file;
+        QCOMPARE(asked.kind, FileRequest::Folder);
+        QCOMPARE(asked.title, QStringLiteral("Please select a folder"));
+        // Cancelled: the empty text; other flags are kept.
+        flags = 64;
+        QCOMPARE(BrowseForFolder(QStringLiteral("Please select a folder"), flags), QString());
+        QCOMPARE(flags, 64);
     }
 };
 
