@@ -244,30 +244,26 @@ sqlite3_stmt* Database::prepare(const QString& sql, const Params& params) {
 }
 
 Recordset Database::query(const QString& sql, const Params& params) {
-    Stmt s(prepare(sql, params));
-    auto names = columnNames(s.get());
+    Statement s(*this, sql, params);
     QVector<QVector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        QVector<QVariant> row(names->size());
-        for (int i = 0; i < names->size(); ++i) row[i] = columnValue(s.get(), i);
+    const int n = s.columnCount();
+    while (s.step()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) row[i] = s.value(i);
         rows.push_back(std::move(row));
     }
-    if (rc != SQLITE_DONE) raise(rc);
-    return Recordset(std::move(names), std::move(rows));
+    return Recordset(s.names(), std::move(rows));
 }
 
 void Database::forEach(const QString& sql, const Params& params,
                        const std::function<bool(const Row&)>& fn) {
-    Stmt s(prepare(sql, params));
-    auto names = columnNames(s.get());
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        QVector<QVariant> values(names->size());
-        for (int i = 0; i < names->size(); ++i) values[i] = columnValue(s.get(), i);
-        if (!fn(Row(names, std::move(values)))) return;
+    Statement s(*this, sql, params);
+    const int n = s.columnCount();
+    while (s.step()) {
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i) values[i] = s.value(i);
+        if (!fn(Row(s.names(), std::move(values)))) return;
     }
-    if (rc != SQLITE_DONE) raise(rc);
 }
 
 std::optional<Row> Database::firstRow(const QString& sql, const Params& params) {
@@ -289,11 +285,9 @@ QVariant Database::scalar(const QString& sql, const Params& params) {
 }
 
 qint64 Database::execute(const QString& sql, const Params& params) {
-    Stmt s(prepare(sql, params));
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    Statement s(*this, sql, params);
+    while (s.step()) {
     }
-    if (rc != SQLITE_DONE) raise(rc);
     return sqlite3_changes(db_);
 }
 
@@ -430,6 +424,24 @@ QString Database::checkEngine() {
     return cipher ? QString()
                   : QStringLiteral("The database engine has no encryption (SQLCipher is missing).");
 }
+
+// ---- Statement ----
+
+Statement::Statement(Database& db, const QString& sql, const Params& params)
+    : db_(db), stmt_(db.prepare(sql, params)), names_(columnNames(stmt_)) {}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) db_.raise(rc);
+    return false;
+}
+
+int Statement::columnCount() const { return names_->size(); }
+
+QVariant Statement::value(int column) const { return columnValue(stmt_, column); }
 
 // ---- Transaction ----
 

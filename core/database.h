@@ -131,6 +131,7 @@ public:
     static QString checkEngine();
 
 private:
+    friend class Statement;
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3_stmt* prepare(const QString& sql, const Params& params);
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
@@ -140,6 +141,29 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     QHash<QString, QStringList> schemaCache_;  // lower-case table name -> fields
+};
+
+// One prepared statement with its values bound, finalized when it goes. Readers that scan
+// many rows read the engine's values straight from handle() between steps.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql, const Params& params = {});
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // True while there is a row; false when the rows are done. Throws on an error.
+    bool step();
+    int columnCount() const;
+    QVariant value(int column) const;
+    // The column names, shared by every row read from this statement.
+    const std::shared_ptr<const QStringList>& names() const { return names_; }
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    Database& db_;
+    sqlite3_stmt* stmt_;
+    std::shared_ptr<const QStringList> names_;
 };
 
 // BEGIN IMMEDIATE on construction; rolls back unless commit() was called.

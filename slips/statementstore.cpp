@@ -133,39 +133,9 @@ private:
     LikePattern pattern_;
 };
 
-struct StmtDeleter {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
-
-[[noreturn]] void raise(sqlite3* db, int rc) {
-    QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    if (msg.isEmpty()) msg = QString::fromUtf8(sqlite3_errstr(rc));
-    throw RuntimeError(rc & 0xff, msg, kSource);
-}
-
-Stmt prepare(sqlite3* db, const QString& sql, const QList<QByteArray>& texts,
-             std::optional<double> number) {
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, nullptr);
-    if (rc != SQLITE_OK) raise(db, rc);
-    Stmt s(raw);
-    int n = 1;
-    for (const QByteArray& t : texts)
-        if (sqlite3_bind_text(raw, n++, t.constData(), int(t.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            raise(db, sqlite3_errcode(db));
-    if (number && sqlite3_bind_double(raw, n, *number) != SQLITE_OK)
-        raise(db, sqlite3_errcode(db));
-    return s;
-}
-
-qint64 scalarOf(sqlite3* db, const QString& sql, const QList<QByteArray>& texts) {
-    Stmt s = prepare(db, sql, texts, std::nullopt);
-    const int rc = sqlite3_step(s.get());
-    if (rc == SQLITE_ROW) return sqlite3_column_int64(s.get(), 0);
-    if (rc != SQLITE_DONE) raise(db, rc);
-    return 0;
+qint64 scalarOf(Database& db, const QString& sql, const Params& params) {
+    Statement s(db, sql, params);
+    return s.step() ? sqlite3_column_int64(s.handle(), 0) : 0;
 }
 
 void appendLength(std::vector<unsigned char>& out, quint32 n) {
@@ -333,28 +303,29 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
                                    .arg(filter.slipNo),
                                kSource);
     }
-    sqlite3* db = db_.handle();
     // The whole of the To day, also for a first weighing stored with its time of day.
-    const QList<QByteArray> range = {dateToStored(filter.fromDate).toUtf8(),
-                                     (dateToStored(filter.toDate) + QStringLiteral(" 23:59:59")).toUtf8()};
+    const Params range = {dateToStored(filter.fromDate),
+                          dateToStored(filter.toDate) + QStringLiteral(" 23:59:59")};
     StatementRows out;
 
     // The date index alone counts the range: the progress bar's measure, and how much of the
     // table the range holds (identifiers are numbered densely, so the highest tells the size).
     const qint64 inRange = scalarOf(
-        db, QStringLiteral("SELECT count(*) FROM Voucher WHERE FromDate BETWEEN ? AND ?"), range);
+        db_, QStringLiteral("SELECT count(*) FROM Voucher WHERE FromDate BETWEEN ? AND ?"), range);
     if (inRange == 0) {
         if (progress) progress(0, 0);
         return out;
     }
-    const qint64 highestId = scalarOf(db, QStringLiteral("SELECT max(VoucherID) FROM Voucher"), {});
+    const qint64 highestId = scalarOf(db_, QStringLiteral("SELECT max(VoucherID) FROM Voucher"), {});
     const bool wholeRange = !slipNo && inRange * 2 > highestId;
 
-    QList<QByteArray> texts = range;
-    if (filter.type == SlipTypeChoice::Auto) texts << QByteArrayLiteral("Auto");
-    if (filter.type == SlipTypeChoice::Manual) texts << QByteArrayLiteral("Manual");
-    Stmt stmt = prepare(db, sql(filter, slipNo.has_value(), wholeRange), texts, slipNo);
-    sqlite3_stmt* st = stmt.get();
+    Params values = range;
+    if (filter.type == SlipTypeChoice::Auto) values << QStringLiteral("Auto");
+    if (filter.type == SlipTypeChoice::Manual) values << QStringLiteral("Manual");
+    if (slipNo) values << *slipNo;
+    std::optional<Statement> stmt;
+    stmt.emplace(db_, sql(filter, slipNo.has_value(), wholeRange), values);
+    sqlite3_stmt* st = stmt->handle();
 
     const NameFilter names[4] = {NameFilter(filter.vehicleNo), NameFilter(filter.supplierName),
                                  NameFilter(filter.itemName), NameFilter(filter.buyerName)};
@@ -372,7 +343,6 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
     qint64 done = 0;
     const qint64 step = std::max<qint64>(1024, inRange / 200);
     if (progress) progress(0, inRange);
-    int rc;
     // The row's values are read through sqlite3_value: one lock of the connection per column
     // instead of one per call. Safe here, as the connection is used by this thread only.
     sqlite3_value* v[kStatementColumns];
@@ -382,7 +352,7 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
         const int type = sqlite3_value_type(v[c]);
         return type == SQLITE_INTEGER || type == SQLITE_FLOAT ? sqlite3_value_double(v[c]) : kNull;
     };
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (stmt->step()) {
         ++done;
         if (progress && done % step == 0) progress(done, std::max(done, inRange));
         for (int c = 0; c < kStatementColumns; ++c) v[c] = sqlite3_column_value(st, c);
@@ -438,7 +408,6 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
             out.text_.insert(out.text_.end(), bytes, bytes + n);
         }
     }
-    if (rc != SQLITE_DONE) raise(db, rc);
     stmt.reset();
     if (out.slips_.capacity() > 2 * out.slips_.size() + 4096) out.slips_.shrink_to_fit();
     if (out.text_.capacity() > 2 * out.text_.size() + 65536) out.text_.shrink_to_fit();
