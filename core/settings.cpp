@@ -21,4 +21,11 @@ QString DatabasePassword() {
 
 QString ProgramTitle() { return QStringLiteral("Tolvane"); }
 
+QString SerialDevicePath(int portNumber) {
+    const QString named =
+        qEnvironmentVariable(qPrintable(QStringLiteral("TOLVANE_COM%1").arg(portNumber)));
+    if (!named.isEmpty()) return named;
+    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
+}
+
 }  // namespace tolvane

@@ -13,6 +13,8 @@ QString ProgramPath(const QString& name);
 QString DatabasePassword();
 // The title shown on prompts that have none of their own.
 QString ProgramTitle();
+// The device of serial port n (COMn): the path TOLVANE_COM{n} names, else /dev/ttyS{n-1}.
+QString SerialDevicePath(int portNumber);
 
 inline constexpr const char* kCompanyDbFile = "Bookwell12.mdb";
 inline constexpr const char* kPrintingDbFile = "Companies12.mdb";

@@ -164,16 +164,14 @@ void MdiMain::MDIForm_Load() {
     ACPRibbon2->setVisible(true);
     Timer1->stop();
     dbModule::OpenCompanyDatabase();
-    OptionsSet = shellstore::OptionsRows(dbModule::Company());
+    OptionsSet = FindOptions(dbModule::Company());
     ArmDailySummary();
 }
 
 void MdiMain::setRequestTimeout(int ms) { requestTimeoutMs = ms; }
 
 void MdiMain::ArmDailySummary() {
-    if (OptionsSet.eof()) return;
-    if (isNull(OptionsSet.value(QStringLiteral("OT11")))) return;
-    if (isNull(OptionsSet.value(QStringLiteral("OT33")))) return;
+    if (!OptionsSet || !OptionsSet->smsGateway || !OptionsSet->smsMobile) return;
     VatJournalSet = shellstore::VatJournalRows(dbModule::Company());
     if (VatJournalSet.eof()) return;
     const QDateTime at = storedToDateTime(VatJournalSet.value(QStringLiteral("Date")));
@@ -194,14 +192,15 @@ void MdiMain::Timer1_Timer() {
 
 void MdiMain::SendDailySummary() {
     Trapped([this] {
-        const QString mobile = OptionsSet.value(QStringLiteral("OT33")).toString();
+        if (!OptionsSet) return;
+        const QString mobile = OptionsSet->smsMobile.value_or(QString());
         if (mobile.isEmpty()) return;
         const DayTotals totals = QueryDayTotals(dbModule::Company(), clock().now().date());
         const QString message = SummaryMessage(totals);
-        const QString part1 = OptionsSet.value(QStringLiteral("OT11")).toString();
+        const QString part1 = OptionsSet->smsGateway.value_or(QString());
         if (part1.isEmpty()) return;
-        const QUrl url = SummaryAddress(part1, mobile, OptionsSet.value(QStringLiteral("OT12")).toString(),
-                                        message, OptionsSet.value(QStringLiteral("OT13")).toString());
+        const QUrl url =
+            SummaryAddress(part1, mobile, OptionsSet->smsPart2, message, OptionsSet->smsPart3);
         QPointer<MdiMain> self(this);
         DoWebRequest(url, [self](const QString& reply) {
             if (self) emit self->summarySent(QStringLiteral("\rConfirmation = ") + reply);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database.h"
+#include "core/options.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -38,7 +39,7 @@ public:
     QStatusBar* st1 = nullptr;
 
     // Form-level state the daily summary reads.
-    Recordset OptionsSet;
+    std::optional<ProgramOptions> OptionsSet;
     Recordset VatJournalSet;
     QDateTime ReportTime;
 

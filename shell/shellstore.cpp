@@ -12,8 +12,6 @@ std::optional<Row> CompanyRow(Database& db) {
     return db.firstRow(QStringLiteral("SELECT * FROM Company ORDER BY rowid"));
 }
 
-Recordset OptionsRows(Database& db) { return db.query(QStringLiteral("SELECT * FROM Options ORDER BY rowid")); }
-
 Recordset VatJournalRows(Database& db) {
     return db.query(QStringLiteral("SELECT * FROM VatJournal ORDER BY rowid"));
 }

@@ -15,8 +15,7 @@ Recordset Users(Database& db);
 std::optional<Row> UserNamed(Database& db, const QString& name);
 // The company's one row.
 std::optional<Row> CompanyRow(Database& db);
-// The settings row, and the row holding the daily message time.
-Recordset OptionsRows(Database& db);
+// The row holding the daily message time.
 Recordset VatJournalRows(Database& db);
 // The first row of the package database's pictures.
 std::optional<Row> FirstDevelopRow(Database& package);

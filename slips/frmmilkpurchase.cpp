@@ -77,24 +77,20 @@ void frmMilkPurchase::BeginSlip() {
 }
 
 void frmMilkPurchase::CloseScalePortIfOpen() {
-    if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT20"))) && MSComm2->PortOpen())
-        MSComm2->Close();
+    if (OptionsSet.scaleOn && MSComm2->PortOpen()) MSComm2->Close();
 }
 
 void frmMilkPurchase::LoadPortStep() {
     OptionsSet = SlipStore::company().options();
     CloseScalePortIfOpen();
-    if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT20")))) SetupScalePort();
+    if (OptionsSet.scaleOn) SetupScalePort();
 }
 
 void frmMilkPurchase::SetupScalePort() {
     try {
         OptionsSet = SlipStore::company().options();
-        const QVariant baud = OptionsSet.value(QStringLiteral("OT34"));
-        const QString rate =
-            isNull(baud) || baud.toString().isEmpty() ? QStringLiteral("9600") : baud.toString();
-        MSComm2->SetSettings(rate + QStringLiteral(",n,8,1"));
-        MSComm2->SetCommPort(ScalePort::PortNumberOf(OptionsSet.value(QStringLiteral("OT21"))));
+        MSComm2->SetSettings(OptionsSet.baudRate + QStringLiteral(",n,8,1"));
+        MSComm2->SetCommPort(ScalePort::PortNumberOf(OptionsSet.comPort));
     } catch (const std::exception&) {
         // What was applied before the failure stays; the readings use the rest as it was.
     }
@@ -113,8 +109,7 @@ void frmMilkPurchase::Timer2_Timer() {
     // One reading at a time; a tick that comes while one waits or shows its box lets it be.
     if (tickBusy_ || MSComm2->Waiting()) return;
     try {
-        const QVariant flag = OptionsSet.value(QStringLiteral("OT20"));
-        if (isNull(flag) || flag.toString() == QLatin1String("N")) return;
+        if (!OptionsSet.pollScale) return;
         if (MSComm2->PortOpen()) MSComm2->Close();
         MSComm2->BeginReading();
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/numbers.h"
+#include "core/settings.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -55,13 +56,6 @@ ScalePort::ScalePort(QObject* parent)
 ScalePort::~ScalePort() {
     // A window may go without closing first; no other port may keep pointing here.
     Close();
-}
-
-QString ScalePort::DevicePath(int portNumber) {
-    const QString named =
-        qEnvironmentVariable(qPrintable(QStringLiteral("TOLVANE_COM%1").arg(portNumber)));
-    if (!named.isEmpty()) return named;
-    return QStringLiteral("/dev/ttyS%1").arg(portNumber - 1);
 }
 
 int ScalePort::PortNumberOf(const QVariant& setting) {
@@ -128,7 +122,7 @@ bool ScalePort::PortOpen() const {
 
 bool ScalePort::BeginReading() {
     Close();
-    const QString device = DevicePath(commPort_);
+    const QString device = SerialDevicePath(commPort_);
     const QString key = deviceKey(device);
     if (ScalePort* holder = heldDevices().value(key); holder && holder != this) {
         // Another window is reading this indicator: its reading serves both, where opening the

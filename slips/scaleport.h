@@ -26,8 +26,6 @@ public:
     explicit ScalePort(QObject* parent = nullptr);
     ~ScalePort() override;
 
-    // The device of port n: the path TOLVANE_COM{n} names, else /dev/ttyS{n-1}.
-    static QString DevicePath(int portNumber);
     // A port number setting as a whole number (halves to even): Null raises 94, a text that is
     // no number 13, one out of range 6.
     static int PortNumberOf(const QVariant& setting);

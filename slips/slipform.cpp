@@ -500,7 +500,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
         if (Val(txtTareWt->text()) != 0 || vehicle.isEmpty()) return;
         SlipStore store = SlipStore::company();
         OptionsSet = store.options();
-        if (!SlipStore::isYes(OptionsSet.value(QStringLiteral("OT22")))) return;
+        if (!OptionsSet.pickTare) return;
         if (const auto tare = store.latestTare(vehicle)) txtTareWt->setText(NumberForm(*tare));
     });
 }
@@ -641,10 +641,10 @@ void SlipForm::SaveSlip() {
             store.rewriteSlip(slip.voucherId, slip);
         }
         OptionsSet = store.options();
-        if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT2")))) {
+        if (OptionsSet.printAfterSave) {
             // What was saved is printed, whatever the indicator writes while the question waits.
             const PrintedSlip saved = CurrentPrintedSlip();
-            if (!SlipStore::isYes(OptionsSet.value(QStringLiteral("AskForBillPrinting"))) ||
+            if (!OptionsSet.askBeforePrinting ||
                 AskYesNo(QStringLiteral("Do you wish to print Slip"),
                          QStringLiteral("Slip Print...?")))
                 PrintSlip(saved);
@@ -689,9 +689,9 @@ void SlipForm::cmdPrint_Click() {
     Trapped(ErrorBoxForm::First, [this] {
         OptionsSet = SlipStore::company().options();
         const PrintedSlip shown = CurrentPrintedSlip();
-        if (SlipStore::isYes(OptionsSet.value(QStringLiteral("OT2"))) &&
-            SlipStore::isYes(OptionsSet.value(QStringLiteral("AskForBillPrinting"))) &&
-            !AskYesNo(QStringLiteral("Do you wish to print Slip"), QStringLiteral("Slip Print...?")))
+        if (OptionsSet.printAfterSave && OptionsSet.askBeforePrinting &&
+            !AskYesNo(QStringLiteral("Do you wish to print Slip"),
+                      QStringLiteral("Slip Print...?")))
             return;
         PrintSlip(shown);
     });

@@ -108,7 +108,7 @@ protected:
 
     // The window's settings row, read at load (automatic window), by the tare pick-up and by
     // every save.
-    tolvane::Row OptionsSet;
+    tolvane::ProgramOptions OptionsSet;
 
     QWidget* fraParty;
     QLabel* lblHeader;

@@ -174,16 +174,8 @@ bool SlipStore::likeMatch(const QString& text, const QString& pattern) {
     return LikePattern(pattern).matches(text);
 }
 
-Row SlipStore::options() {
-    const auto row = db_.firstRow(QStringLiteral("SELECT * FROM Options ORDER BY rowid"));
-    if (!row)
-        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
-                           QStringLiteral("Options"));
-    return *row;
-}
-
-bool SlipStore::isYes(const QVariant& flag) {
-    return !isNull(flag) && flag.toString() == QLatin1String("Y");
+ProgramOptions SlipStore::options() {
+    return ReadOptions(db_);
 }
 
 }  // namespace tolvane

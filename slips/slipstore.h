@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database.h"
+#include "core/options.h"
 
 #include <QDate>
 #include <QString>
@@ -98,9 +99,7 @@ public:
     static bool likeMatch(const QString& text, const QString& pattern);
 
     // The one settings row; "No current record." when it is missing.
-    Row options();
-    // Settings flags count as yes only as the exact text "Y".
-    static bool isYes(const QVariant& flag);
+    ProgramOptions options();
 
 private:
     static Fields fieldsOf(const SlipRecord& slip);

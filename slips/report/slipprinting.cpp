@@ -2,6 +2,7 @@
 
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
@@ -14,11 +15,6 @@
 namespace tolvane {
 
 namespace {
-bool yes(const Row& options, const char* key) {
-    const int i = options.indexOf(QString::fromLatin1(key));
-    return i >= 0 && options.at(i).toString() == QLatin1String("Y");
-}
-
 double slipNumber(const QString& text) {
     // The number column takes only a number: a text that is none is refused, as a typed field
     // of the wrong kind would be.
@@ -84,10 +80,10 @@ void StagePrinting(Database& printing, Database& company, const PrintedSlip& sli
     tx.commit();
 }
 
-PrintRoute ChooseRoute(const Row& options) {
-    if (yes(options, "OT3"))
-        return yes(options, "OT19") ? PrintRoute::FileByControl : PrintRoute::FileInViewer;
-    return yes(options, "OT4") ? PrintRoute::BuiltInToPrinter : PrintRoute::BuiltInInViewer;
+PrintRoute ChooseRoute(const ProgramOptions& options) {
+    if (options.userLayout)
+        return options.classicalPrinting ? PrintRoute::FileByControl : PrintRoute::FileInViewer;
+    return options.directToPrinter ? PrintRoute::BuiltInToPrinter : PrintRoute::BuiltInInViewer;
 }
 
 QVector<Row> ReportRows(Database& db, const QString& table) {
@@ -120,17 +116,14 @@ void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
 void PrintSlipByRoute(const PrintedSlip& slip) {
     dbModule::OpenPrintingDatabase();
     StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
-    const auto options = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Options"));
-    if (!options)
-        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
-    switch (ChooseRoute(*options)) {
+    switch (ChooseRoute(ReadOptions(dbModule::Company()))) {
     case PrintRoute::FileByControl: {
         // The user's layout through the window's own print path: printer or its own preview.
         const ReportLayout layout = LoadLayoutFile(ProgramPath(QStringLiteral("WeightSlip.rpt")));
         auto data = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
         const QVector<Row> rows = ReportRows(*data, QStringLiteral("Printing"));
-        const auto again = dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Options"));
-        if (again && again->text(QStringLiteral("OT4")) == QLatin1String("Y"))
+        const auto again = FindOptions(dbModule::Company());
+        if (again && again->directToPrinter)
             PrintReport(layout, rows);
         else
             ShowPrintPreviewDialog(layout, rows);

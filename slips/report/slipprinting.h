@@ -26,10 +26,12 @@ Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company
 // Empties Printing and writes the slip's row, as one unit.
 void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
 
+struct ProgramOptions;
+
 enum class PrintRoute { FileByControl, FileInViewer, BuiltInToPrinter, BuiltInInViewer };
-// Which way the settings send a slip: OT3 the user's layout, OT19 without the preview window,
-// OT4 straight to the printer.
-PrintRoute ChooseRoute(const Row& options);
+// Which way the settings send a slip: the user's layout (through the window's own print path
+// or the preview window), or the built-in slip straight to the printer or into the preview.
+PrintRoute ChooseRoute(const ProgramOptions& options);
 
 // Stages the slip and prints it by the route the settings choose. Errors are raised.
 void PrintSlipByRoute(const PrintedSlip& slip);

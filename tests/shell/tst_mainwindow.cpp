@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(modVoucherModify::NormalBackColor, QString("15987693"));
         QCOMPARE(modVoucherModify::FocusBackColor, QColor(Qt::white));
         QVERIFY(!main->Timer1->isActive());
-        QCOMPARE(main->OptionsSet.recordCount(), 1);
+        QVERIFY(main->OptionsSet.has_value());
     }
 
     void commands() {

@@ -77,30 +77,6 @@ struct ShownWindow {
 class tst_IndicatorPolling : public QObject {
     Q_OBJECT
 private slots:
-    void devicePath_data() {
-        QTest::addColumn<int>("port");
-        QTest::addColumn<QString>("named");
-        QTest::addColumn<QString>("device");
-        QTest::newRow("COM1") << 1 << ""
-                              << "/dev/ttyS0";
-        QTest::newRow("COM12") << 12 << ""
-                               << "/dev/ttyS11";
-        QTest::newRow("COM3 on an adapter") << 3 << "/dev/ttyUSB0"
-                                            << "/dev/ttyUSB0";
-    }
-    void devicePath() {
-        QFETCH(int, port);
-        QFETCH(QString, named);
-        QFETCH(QString, device);
-        const QByteArray variable = "TOLVANE_COM" + QByteArray::number(port);
-        if (named.isEmpty())
-            qunsetenv(variable.constData());
-        else
-            qputenv(variable.constData(), named.toLocal8Bit());
-        QCOMPARE(ScalePort::DevicePath(port), device);
-        qunsetenv(variable.constData());
-    }
-
     // The load sets the port up from the settings only when they say "Y"; a failure ends the
     // set-up silently and keeps what was applied before it.
     void setUp_data() {

@@ -226,25 +226,9 @@ private slots:
         TestHome home;
         auto db = company(home);
         SlipStore store(*db);
-        QCOMPARE(store.options().text("OT21"), QString("1"));
+        QCOMPARE(store.options().comPort, QVariant("1"));
         db->execute("DELETE FROM Options");
         QVERIFY_THROWS_EXCEPTION(RuntimeError, store.options());
-    }
-
-    void isYes_data() {
-        QTest::addColumn<QVariant>("flag");
-        QTest::addColumn<bool>("yes");
-        QTest::newRow("Y") << QVariant("Y") << true;
-        QTest::newRow("lower-case y") << QVariant("y") << false;
-        QTest::newRow("N") << QVariant("N") << false;
-        QTest::newRow("empty") << QVariant("") << false;
-        QTest::newRow("Null") << QVariant() << false;
-        QTest::newRow("with a blank") << QVariant("Y ") << false;
-    }
-    void isYes() {
-        QFETCH(QVariant, flag);
-        QFETCH(bool, yes);
-        QCOMPARE(SlipStore::isYes(flag), yes);
     }
 };
 

@@ -1,0 +1,50 @@
+#include "core/options.h"
+
+namespace tolvane {
+
+bool IsYes(const QVariant& flag) {
+    return !isNull(flag) && flag.toString() == QLatin1String("Y");
+}
+
+ProgramOptions OptionsFromRow(const Row& row) {
+    auto flag = [&](const char* field) { return IsYes(row.value(QLatin1String(field))); };
+    auto text = [&](const char* field) -> std::optional<QString> {
+        const QVariant& v = row.value(QLatin1String(field));
+        if (isNull(v)) return std::nullopt;
+        return v.toString();
+    };
+    ProgramOptions o;
+    o.printAfterSave = flag("OT2");
+    o.askBeforePrinting = flag("AskForBillPrinting");
+    o.userLayout = flag("OT3");
+    o.classicalPrinting = flag("OT19");
+    o.directToPrinter = flag("OT4");
+    o.pickTare = flag("OT22");
+    o.scaleOn = flag("OT20");
+    const QVariant& scale = row.value(QStringLiteral("OT20"));
+    o.pollScale = !isNull(scale) && scale.toString() != QLatin1String("N");
+    o.comPort = row.value(QStringLiteral("OT21"));
+    o.baudRate = text("OT34").value_or(QString());
+    if (o.baudRate.isEmpty()) o.baudRate = QStringLiteral("9600");
+    o.smsGateway = text("OT11");
+    o.smsMobile = text("OT33");
+    o.smsPart2 = text("OT12").value_or(QString());
+    o.smsPart3 = text("OT13").value_or(QString());
+    return o;
+}
+
+std::optional<ProgramOptions> FindOptions(Database& db) {
+    const auto row = db.firstRow(QStringLiteral("SELECT * FROM Options ORDER BY rowid"));
+    if (!row) return std::nullopt;
+    return OptionsFromRow(*row);
+}
+
+ProgramOptions ReadOptions(Database& db) {
+    auto options = FindOptions(db);
+    if (!options)
+        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
+                           QStringLiteral("Options"));
+    return *options;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace tolvane {
+
+// A yes/no setting: only the exact text "Y" is yes; "N", Null, the empty text and any other
+// text are no.
+bool IsYes(const QVariant& flag);
+
+// The settings the weigh slips, slip printing and the daily summary read from the one Options
+// row, each as its reader takes it. The settings window writes them.
+struct ProgramOptions {
+    bool printAfterSave = false;        // OT2: a saved slip is printed
+    bool askBeforePrinting = false;     // AskForBillPrinting: ... after a question
+    bool userLayout = false;            // OT3: print WeightSlip.rpt, not the built-in slip
+    bool classicalPrinting = false;     // OT19: ... through the window's own print path
+    bool directToPrinter = false;       // OT4: no preview
+    bool pickTare = false;              // OT22: a returning vehicle gets its last tare
+    bool scaleOn = false;               // OT20 "Y": the automatic window sets its port up
+    bool pollScale = false;             // OT20 neither Null nor "N": its poll reads the indicator
+    QVariant comPort;                   // OT21 as stored; the port converts it and raises
+    QString baudRate;                   // OT34; "9600" when Null or empty
+    std::optional<QString> smsGateway;  // OT11, the address up to the mobile number; none: Null
+    std::optional<QString> smsMobile;   // OT33; none: Null
+    QString smsPart2;                   // OT12, Null read as empty
+    QString smsPart3;                   // OT13, Null read as empty
+};
+
+ProgramOptions OptionsFromRow(const Row& row);
+// The first row of Options; none when the table has no row.
+std::optional<ProgramOptions> FindOptions(Database& db);
+// The same; a table without a row raises "No current record.".
+ProgramOptions ReadOptions(Database& db);
+
+}  // namespace tolvane
