@@ -126,7 +126,8 @@ int main(int argc, char** argv) {
     save(main, QStringLiteral("04-main"));
     main->ACPRibbon2_ButtonClick(QStringLiteral("1"), QStringLiteral("Auto"));
     save(main, QStringLiteral("05-main-auto-slip"));
-    for (const char* name : {"frmMilkPurchase", "frmManual", "frmMilkPurchaseRegister"}) {
+    for (const char* name : {"frmMilkPurchase", "frmManual", "frmMilkPurchaseRegister", "frmOptions",
+                             "frmCompany"}) {
         QWidget* w = FormFactories().value(QString::fromLatin1(name))();
         w->show();
         save(w, QStringLiteral("06-") + QString::fromLatin1(name));

@@ -1,7 +1,13 @@
 #include "core/keyfilters.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,6 +70,59 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     // A refused shortcut (Ctrl+V) must not reach the box through the shortcut path either.
     event->accept();
     return event->type() == QEvent::KeyPress;
+}
+
+TypingLimit::TypingLimit(QLineEdit* box, int maxChars) : QObject(box), box_(box), max_(maxChars) {}
+
+void TypingLimit::attach(QLineEdit* box, int maxChars) {
+    box->installEventFilter(new TypingLimit(box, maxChars));
+    // A drop could not be cut to the limit; typing and pasting can.
+    box->setAcceptDrops(false);
+}
+
+int TypingLimit::room() const {
+    return max_ - int(box_->text().size() - box_->selectedText().size());
+}
+
+void TypingLimit::pasteClipped() {
+    const QString clip = QApplication::clipboard()->text();
+    if (clip.isEmpty() && !box_->hasSelectedText()) return;
+    box_->insert(clip.left(qMax(0, room())));
+}
+
+bool TypingLimit::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            pasteClipped();
+            return true;
+        }
+        const QString typed = key->text();
+        if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+        return typed.size() > room();
+    }
+    case QEvent::InputMethod: {
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        if (im->commitString().size() > room())
+            im->setCommitString(im->commitString().left(qMax(0, room())), im->replacementStart(),
+                                im->replacementLength());
+        return false;
+    }
+    case QEvent::ContextMenu: {
+        // The box's own menu, with its Paste cut to the limit like Ctrl+V.
+        QMenu* menu = box_->createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() != QLatin1String("edit-paste")) continue;
+            disconnect(a, &QAction::triggered, box_, nullptr);
+            connect(a, &QAction::triggered, this, &TypingLimit::pasteClipped);
+        }
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default: return QObject::eventFilter(watched, event);
+    }
 }
 
 EnterAsTab::EnterAsTab(QWidget* window) : QObject(window), window_(window) {

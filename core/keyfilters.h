@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 // Key-press filters: each leaves an allowed key code alone and turns any other into 0 (no key).
@@ -33,6 +34,26 @@ protected:
 private:
     KeyPressFilter(QObject* parent, Filter f) : QObject(parent), filter_(f) {}
     Filter filter_;
+};
+
+// A typing limit: typed and pasted text stops at maxChars characters. It restricts typing only:
+// text the program sets is never cut, and a longer one can still be shortened.
+class TypingLimit : public QObject {
+    Q_OBJECT
+public:
+    static void attach(QLineEdit* box, int maxChars);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TypingLimit(QLineEdit* box, int maxChars);
+    // How many characters may still go in, in place of the selection.
+    int room() const;
+    void pasteClipped();
+
+    QLineEdit* box_;
+    int max_;
 };
 
 // Enter in any control of an entry window also moves the focus on, as Tab does, after the

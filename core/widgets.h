@@ -38,4 +38,14 @@ protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
+// A date-and-time picker (its display format chooses what it shows, a time of day for
+// instance) that Tab and Enter leave at once.
+class DateTimePicker : public QDateTimeEdit {
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 
 #include "core/widgets.h"
 
+#include "admin/frmcompany.h"
+#include "admin/frmoptions.h"
 #include "slips/frmmanual.h"
 #include "slips/frmmilkpurchase.h"
 #include "slips/frmmilkpurchaseregister.h"
@@ -13,6 +15,8 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     f.insert(QStringLiteral("frmMilkPurchase"), [] { return new frmMilkPurchase; });
     f.insert(QStringLiteral("frmManual"), [] { return new frmManual; });
     f.insert(QStringLiteral("frmMilkPurchaseRegister"), [] { return new frmMilkPurchaseRegister; });
+    f.insert(QStringLiteral("frmCompany"), [] { return new frmCompany; });
+    f.insert(QStringLiteral("frmOptions"), [] { return new frmOptions; });
     return f;
 }
 

@@ -41,14 +41,14 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<int>("fixture");
         QTest::addColumn<QStringList>("buttons");
-        // The windows this build has: the slip windows and the statement; the rest are not
-        // offered yet.
-        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "3", "9"};
-        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "3", "9"};
-        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "3", "9"};
-        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "3", "9"};
-        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "3", "9"};
-        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "3", "9"};
+        // The windows this build has: the slip windows, the statement, the company information
+        // and the settings; the rest are not offered yet.
+        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "3", "5", "6", "9"};
+        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "3", "5", "6", "9"};
+        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "3", "5", "6", "9"};
+        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "3", "5", "6", "9"};
+        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "3", "5", "6", "9"};
+        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "3", "5", "6", "9"};
     }
     void ribbonByRights() {
         QFETCH(QString, position);
