@@ -6,11 +6,14 @@ namespace tolvane {
 
 namespace {
 [[noreturn]] void noCompany() {
-    throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Company"));
+    throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
+                       QStringLiteral("Company"));
 }
 }  // namespace
 
-CompanyStore CompanyStore::company() { return CompanyStore(dbModule::Company()); }
+CompanyStore CompanyStore::company() {
+    return CompanyStore(dbModule::Company());
+}
 
 CompanyDetails CompanyStore::load() {
     const auto row = db_.firstRow(QStringLiteral("SELECT * FROM Company ORDER BY rowid"));

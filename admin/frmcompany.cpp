@@ -105,7 +105,8 @@ void frmCompany::cmdUpdate_Click() {
     Trapped([this] {
         // Blanks count as a name; only an empty box is refused.
         if (txtCompanyName->text().isEmpty()) {
-            MsgBox(QStringLiteral("Fill up Company Name"), Buttons::Ok, Icon::Information, windowTitle());
+            MsgBox(QStringLiteral("Fill up Company Name"), Buttons::Ok, Icon::Information,
+                   windowTitle());
             txtCompanyName->setFocus();
             return;
         }
@@ -117,4 +118,6 @@ void frmCompany::cmdUpdate_Click() {
     });
 }
 
-void frmCompany::cmdClose_Click() { CloseForm(this); }
+void frmCompany::cmdClose_Click() {
+    CloseForm(this);
+}

@@ -73,17 +73,21 @@ void frmOptions::buildLayout() {
 
     Frame3 = named(new QGroupBox(QStringLiteral("Weighbridge"), this), "Frame3");
     chkOT2 = check("chkOT2", QStringLiteral("Print Slip After Save"));
-    chkAskForBillPrinting = check("chkAskForBillPrinting", QStringLiteral("Ask before Slip Printing"));
+    chkAskForBillPrinting =
+        check("chkAskForBillPrinting", QStringLiteral("Ask before Slip Printing"));
     chkOT3 = check("chkOT3", QStringLiteral("User Defined Printing Format"));
     chkOT4 = check("chkOT4", QStringLiteral("Send Slip Directly to Printer [No Preview]"));
-    chkClassicalPrinting = check("chkClassicalPrinting", QStringLiteral("Use Classical Printing Technology"));
-    chkTareWeight = check("chkTareWeight", QStringLiteral("Pick Tare Weight when same Vehicle comes again"));
+    chkClassicalPrinting =
+        check("chkClassicalPrinting", QStringLiteral("Use Classical Printing Technology"));
+    chkTareWeight =
+        check("chkTareWeight", QStringLiteral("Pick Tare Weight when same Vehicle comes again"));
     chkPickWeight = check("chkPickWeight", QStringLiteral("Pick Weight Automatically From Scale"));
     cboComPortWeight = named(new QComboBox(this), "cboComPortWeight");
     for (int n = 1; n <= 12; ++n) cboComPortWeight->addItem(QString::number(n));
     cboComPortWeight->setCurrentIndex(-1);
     lblComPortDevice = named(new QLabel(this), "lblComPortDevice");
-    lblComPortDevice->setToolTip(QStringLiteral("The device this port number opens on this computer"));
+    lblComPortDevice->setToolTip(
+        QStringLiteral("The device this port number opens on this computer"));
     lblComPortDevice->setForegroundRole(QPalette::PlaceholderText);
     cboBaudRate = named(new QComboBox(this), "cboBaudRate");
     cboBaudRate->setEditable(true);
@@ -111,8 +115,9 @@ void frmOptions::buildLayout() {
         v->addStretch();
     }
 
-    fraSMSAPI = named(new QGroupBox(QStringLiteral("Integrate Your SMS API in This Software"), this),
-                      "fraSMSAPI");
+    fraSMSAPI =
+        named(new QGroupBox(QStringLiteral("Integrate Your SMS API in This Software"), this),
+              "fraSMSAPI");
     txtSMSAPI = box("txtSMSAPI");
     txtPart2 = box("txtPart2");
     txtPart3 = box("txtPart3");
@@ -185,10 +190,22 @@ void frmOptions::buildLayout() {
               {QStringLiteral("OT13"), txtPart3},
               {QStringLiteral("OT33"), txtOwnerMobile}};
 
-    const QList<QWidget*> tabOrder = {chkOT2,        chkAskForBillPrinting, chkOT3,    chkOT4,
-                                      chkClassicalPrinting, chkTareWeight, chkPickWeight,
-                                      cboComPortWeight, cboBaudRate, txtSMSAPI, txtPart2,
-                                      txtPart3,  txtOwnerMobile, dtpTime, cmdUpdate, cmdClose};
+    const QList<QWidget*> tabOrder = {chkOT2,
+                                      chkAskForBillPrinting,
+                                      chkOT3,
+                                      chkOT4,
+                                      chkClassicalPrinting,
+                                      chkTareWeight,
+                                      chkPickWeight,
+                                      cboComPortWeight,
+                                      cboBaudRate,
+                                      txtSMSAPI,
+                                      txtPart2,
+                                      txtPart3,
+                                      txtOwnerMobile,
+                                      dtpTime,
+                                      cmdUpdate,
+                                      cmdClose};
     QWidget* prev = nullptr;
     for (QWidget* w : tabOrder) {
         if (prev) setTabOrder(prev, w);
@@ -233,9 +250,12 @@ void frmOptions::cmdUpdate_Click() {
     });
 }
 
-void frmOptions::cmdClose_Click() { CloseForm(this); }
+void frmOptions::cmdClose_Click() {
+    CloseForm(this);
+}
 
 void frmOptions::showPortDevice() {
     const int port = cboComPortWeight->currentText().toInt();
-    lblComPortDevice->setText(port > 0 ? QStringLiteral("opens %1").arg(SerialDevicePath(port)) : QString());
+    lblComPortDevice->setText(port > 0 ? QStringLiteral("opens %1").arg(SerialDevicePath(port))
+                                       : QString());
 }

@@ -23,8 +23,8 @@ enum class OptionKind {
 struct OptionField {
     QString name;
     OptionKind kind;
-    QStringList items;               // lists
-    QString fallback;                // List: the item a Null selects; TypedList: shown for Null or ""
+    QStringList items;  // lists
+    QString fallback;   // List: the item a Null selects; TypedList: shown for Null or ""
     bool anyOtherFallsBack = false;  // List: a text no item equals selects the fallback too
     bool keptUnselected = false;     // List: with no item chosen the stored value stays
 };

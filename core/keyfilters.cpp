@@ -113,11 +113,9 @@ bool TypingLimit::eventFilter(QObject* watched, QEvent* event) {
         // The box's own menu, with its Paste cut to the limit like Ctrl+V.
         QMenu* menu = box_->createStandardContextMenu();
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (QAction* a : menu->actions()) {
-            if (a->objectName() != QLatin1String("edit-paste")) continue;
-            disconnect(a, &QAction::triggered, box_, nullptr);
-            connect(a, &QAction::triggered, this, &TypingLimit::pasteClipped);
-        }
+        for (QAction* a : menu->actions())
+            if (disconnect(a, SIGNAL(triggered()), box_, SLOT(paste())))
+                connect(a, &QAction::triggered, this, &TypingLimit::pasteClipped);
         menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }

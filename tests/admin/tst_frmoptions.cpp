@@ -1,0 +1,379 @@
+// The settings window on a real company database: what it shows of the stored row, what a save
+// writes back (the fields never on screen included), the daily summary's time, and failures.
+#include "admin/frmoptions.h"
+#include "core/clock.h"
+#include "core/dbmodule.h"
+#include "core/errorbox.h"
+#include "tests/support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace tolvane;
+
+Q_DECLARE_METATYPE(QVariant)
+
+namespace {
+
+// A fresh company database, scripted prompts and a clock standing still.
+struct Env {
+    test::TestHome home;
+    test::ScriptedPrompter prompts;
+    FixedClock clock{QDateTime(QDate(2026, 4, 6), QTime(10, 0))};
+    Env() {
+        setClock(&clock);
+        dbModule::OpenCompanyDatabase();
+    }
+    ~Env() { setClock(nullptr); }
+    Database& db() { return dbModule::Company(); }
+    void setOption(const QString& field, const QVariant& value) {
+        db().execute(QStringLiteral("UPDATE Options SET %1 = ?").arg(field), {value});
+    }
+    QVariant option(const QString& field) {
+        return db().scalar(QStringLiteral("SELECT %1 FROM Options").arg(field));
+    }
+    Row options() { return *db().firstRow(QStringLiteral("SELECT * FROM Options")); }
+    Recordset times() { return db().query(QStringLiteral("SELECT \"Date\" FROM VatJournal")); }
+};
+
+std::unique_ptr<frmOptions> openSettings() {
+    auto w = std::make_unique<frmOptions>();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get())) qFatal("window not active");
+    return w;
+}
+
+template <class T>
+T* child(QWidget* w, const QString& name) {
+    T* c = w->findChild<T*>(name);
+    if (!c) qFatal("no control %s", qPrintable(name));
+    return c;
+}
+
+void save(QWidget* w) {
+    QTest::mouseClick(child<QPushButton>(w, "cmdUpdate"), Qt::LeftButton);
+}
+
+// A click on a check box's square.
+void tick(QWidget* w, const char* name) {
+    QCheckBox* c = child<QCheckBox>(w, name);
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->height() / 2, c->height() / 2));
+}
+
+// The control that shows a field on screen; empty for the fields kept as data.
+QString controlOf(const QString& field) {
+    static const QHash<QString, QString> controls = {
+        {"OT2", "chkOT2"},
+        {"AskForBillPrinting", "chkAskForBillPrinting"},
+        {"OT3", "chkOT3"},
+        {"OT4", "chkOT4"},
+        {"OT19", "chkClassicalPrinting"},
+        {"OT22", "chkTareWeight"},
+        {"OT20", "chkPickWeight"},
+        {"OT21", "cboComPortWeight"},
+        {"OT34", "cboBaudRate"},
+        {"OT11", "txtSMSAPI"},
+        {"OT12", "txtPart2"},
+        {"OT13", "txtPart3"},
+        {"OT33", "txtOwnerMobile"}};
+    return controls.value(field);
+}
+
+// What a control shows: "ticked"/"unticked", a list's text ("" without a choice), a box's text.
+QString shown(QWidget* w, const QString& control) {
+    QWidget* c = child<QWidget>(w, control);
+    if (auto* check = qobject_cast<QCheckBox*>(c))
+        return check->isChecked() ? "ticked" : "unticked";
+    if (auto* combo = qobject_cast<QComboBox*>(c)) return combo->currentText();
+    return qobject_cast<QLineEdit*>(c)->text();
+}
+
+// Tabs from the mobile number into the time picker, whose hours take the arrow keys.
+void stepHours(QWidget* w, int hours) {
+    QLineEdit* mobile = child<QLineEdit>(w, "txtOwnerMobile");
+    mobile->setFocus();
+    QTest::keyClick(mobile, Qt::Key_Tab);
+    QWidget* picker = QApplication::focusWidget();
+    QCOMPARE(picker->objectName(), QString("dtpTime"));
+    for (int i = 0; i < qAbs(hours); ++i)
+        QTest::keyClick(picker, hours > 0 ? Qt::Key_Up : Qt::Key_Down);
+}
+
+void typeInto(QLineEdit* b, const QString& text) {
+    b->setFocus();
+    b->selectAll();
+    QTest::keyClick(b, Qt::Key_Backspace);
+    QTest::keyClicks(b, text);
+}
+
+struct DefaultLocale {
+    explicit DefaultLocale(const QLocale& l) { QLocale::setDefault(l); }
+    ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+}  // namespace
+
+class tst_frmOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    // A stored value, what the window shows of it, and what a save right after opening writes.
+    void roundTrip_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");  // for a field on screen
+        QTest::addColumn<QVariant>("saved");
+        QTest::addColumn<bool>("commaLocale");
+        const QVariant Null, Y("Y"), N("N");
+        QTest::newRow("flag Y") << "OT2" << Y << "ticked" << Y << false;
+        QTest::newRow("flag lower-case y") << "OT2" << QVariant("y") << "unticked" << N << false;
+        QTest::newRow("flag N") << "OT20" << N << "unticked" << N << false;
+        QTest::newRow("flag Null") << "OT22" << Null << "unticked" << N << false;
+        QTest::newRow("hidden flag lower-case y") << "OT5" << QVariant("y") << "" << N << false;
+        QTest::newRow("hidden flag Y") << "PartyLastPrice" << Y << "" << Y << false;
+        QTest::newRow("port Null") << "OT21" << Null << "2" << QVariant("2") << false;
+        QTest::newRow("port 13") << "OT21" << QVariant("13") << "" << QVariant("") << false;
+        QTest::newRow("port 5") << "OT21" << QVariant("5") << "5" << QVariant("5") << false;
+        QTest::newRow("baud rate empty")
+            << "OT34" << QVariant("") << "9600" << QVariant("9600") << false;
+        QTest::newRow("baud rate Null") << "OT34" << Null << "9600" << QVariant("9600") << false;
+        QTest::newRow("baud rate not listed")
+            << "OT34" << QVariant("12345") << "12345" << QVariant("12345") << false;
+        QTest::newRow("gateway Null") << "OT11" << Null << "" << QVariant("") << false;
+        QTest::newRow("gateway") << "OT11" << QVariant("https://gw.test/s?k=1&to=")
+                                 << "https://gw.test/s?k=1&to="
+                                 << QVariant("https://gw.test/s?k=1&to=") << false;
+        QTest::newRow("unselected list left as stored")
+            << "PrintWhat" << QVariant("Sorted") << "" << QVariant("Sorted") << false;
+        QTest::newRow("list in another case")
+            << "ClosingStockValuation" << QVariant("manual") << "" << QVariant("manual") << false;
+        QTest::newRow("chosen list item")
+            << "BillFooter1" << QVariant("Manual") << "" << QVariant("Manual") << false;
+        QTest::newRow("unmatched list emptied")
+            << "ItemValuationPrice" << QVariant("LIFO") << "" << QVariant("") << false;
+        QTest::newRow("date method Null")
+            << "DateSelectionMethod" << Null << "" << QVariant("Select Max Date") << false;
+        QTest::newRow("date method unknown") << "DateSelectionMethod" << QVariant("Today") << ""
+                                             << QVariant("Select Max Date") << false;
+        QTest::newRow("fat port Null") << "OT7" << Null << "" << QVariant("1") << false;
+        QTest::newRow("helper Null")
+            << "OT9" << Null << "" << QVariant("----Select Helper-----") << false;
+        QTest::newRow("input method Null") << "OT15" << Null << "" << QVariant("FAT/SNF") << false;
+        QTest::newRow("language Null") << "OT10" << Null << "" << QVariant("") << false;
+        QTest::newRow("number") << "DefaultSNFAddition" << QVariant(0.14) << "" << QVariant(0.14)
+                                << false;
+        QTest::newRow("number under a comma locale")
+            << "DefaultSNFAddition" << QVariant(0.14) << "" << QVariant(0.14) << true;
+        QTest::newRow("large number under a comma locale")
+            << "ON2" << QVariant(1234.5) << "" << QVariant(1234.5) << true;
+        QTest::newRow("number Null") << "BFatMin" << Null << "" << QVariant(0.0) << false;
+        QTest::newRow("hidden text Null")
+            << "AllowRestrictedEntries" << Null << "" << QVariant("") << false;
+    }
+    void roundTrip() {
+        QFETCH(QString, field);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(QVariant, saved);
+        QFETCH(bool, commaLocale);
+        Env env;
+        DefaultLocale locale(commaLocale ? QLocale(QLocale::German, QLocale::Germany)
+                                         : QLocale::c());
+        env.setOption(field, stored);
+        auto w = openSettings();
+        QVERIFY(env.prompts.asked().isEmpty());
+        if (!controlOf(field).isEmpty()) QCOMPARE(::shown(w.get(), controlOf(field)), shown);
+        save(w.get());
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
+        QCOMPARE(env.option(field), saved);
+    }
+
+    // Fields that once ended the load on a Null are read like the others: the weighbridge and
+    // SMS settings after them still load, and a save keeps them.
+    void nullNeverStopsTheLoad() {
+        Env env;
+        const QStringList formerStops = {"AllowRestrictedEntries",
+                                         "PrintCompanyName",
+                                         "MaintainBillingDetails",
+                                         "DefaultSNFAddition",
+                                         "DefaultSNFAdditionCow",
+                                         "DefaultSNFAdditionVLC",
+                                         "BFatMin",
+                                         "BFatMax",
+                                         "BFatInterval",
+                                         "BSNFMin",
+                                         "BSnfMax",
+                                         "BSnfInterval",
+                                         "CFatMin",
+                                         "CFatMax",
+                                         "CFatInterval",
+                                         "CSNFMin",
+                                         "CSNFMax",
+                                         "CSNFInterval"};
+        for (const QString& f : formerStops) env.setOption(f, QVariant());
+        env.setOption("OT2", "Y");
+        env.setOption("OT20", "Y");
+        env.setOption("OT21", "7");
+        env.setOption("OT34", "19200");
+        env.setOption("OT11", "http://gw.test/?to=");
+        env.setOption("OT33", "9876543210");
+        auto w = openSettings();
+        QVERIFY(env.prompts.asked().isEmpty());
+        QCOMPARE(shown(w.get(), "chkOT2"), QString("ticked"));
+        QCOMPARE(shown(w.get(), "chkPickWeight"), QString("ticked"));
+        QCOMPARE(shown(w.get(), "cboComPortWeight"), QString("7"));
+        QCOMPARE(shown(w.get(), "cboBaudRate"), QString("19200"));
+        QCOMPARE(shown(w.get(), "txtSMSAPI"), QString("http://gw.test/?to="));
+        QCOMPARE(shown(w.get(), "txtOwnerMobile"), QString("9876543210"));
+        save(w.get());
+        const Row r = env.options();
+        QCOMPARE(r.text("OT2"), QString("Y"));
+        QCOMPARE(r.text("OT21"), QString("7"));
+        QCOMPARE(r.text("OT34"), QString("19200"));
+        QCOMPARE(r.text("OT11"), QString("http://gw.test/?to="));
+        QCOMPARE(r.text("OT33"), QString("9876543210"));
+        QCOMPARE(r.value("PrintCompanyName"), QVariant(""));
+        QCOMPARE(r.value("CSNFInterval"), QVariant(0.0));
+    }
+
+    // Edits by keys and clicks reach the row; the time goes into the one VatJournal row, which
+    // the first save adds and the second rewrites.
+    void savesWhatIsShown() {
+        Env env;
+        QCOMPARE(env.times().recordCount(), 0);
+        auto w = openSettings();
+        QDateTimeEdit* time = child<QDateTimeEdit>(w.get(), "dtpTime");
+        QCOMPARE(time->time(), QTime(18, 0));  // nothing stored yet
+        tick(w.get(), "chkOT4");
+        tick(w.get(), "chkTareWeight");
+        typeInto(child<QLineEdit>(w.get(), "txtPart2"), "&msg=");
+        typeInto(child<QComboBox>(w.get(), "cboBaudRate")->lineEdit(), "38400");
+        stepHours(w.get(), +1);
+        save(w.get());
+        QCOMPARE(env.prompts.lastMessage().text, QString("Options updated"));
+        QCOMPARE(env.prompts.lastMessage().title, QString("SETTINGS"));
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
+        QCOMPARE(env.prompts.lastMessage().buttons, Buttons::Ok);
+        Row r = env.options();
+        QCOMPARE(r.text("OT4"), QString("Y"));
+        QCOMPARE(r.text("OT22"), QString("Y"));
+        QCOMPARE(r.text("OT12"), QString("&msg="));
+        QCOMPARE(r.text("OT34"), QString("38400"));
+        QCOMPARE(r.text("OT2"), QString("N"));
+        Recordset t = env.times();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(storedToDateTime(t.value("Date")).time(), QTime(19, 0));
+
+        // The window stays open with what was saved; a second save edits the same rows.
+        tick(w.get(), "chkOT4");
+        stepHours(w.get(), -12);
+        save(w.get());
+        QCOMPARE(env.prompts.messageTexts(), QStringList({"Options updated", "Options updated"}));
+        QCOMPARE(env.options().text("OT4"), QString("N"));
+        t = env.times();
+        QCOMPARE(t.recordCount(), 1);
+        QCOMPARE(storedToDateTime(t.value("Date")).time(), QTime(7, 0));
+        QCOMPARE(env.db().scalar("SELECT COUNT(*) FROM Options").toInt(), 1);
+    }
+
+    // A stored time shows in the picker and survives a save unchanged, its date part too.
+    void storedTime() {
+        Env env;
+        env.db().addRow("VatJournal", {{"Date", "2001-01-01 18:30:05"}});
+        auto w = openSettings();
+        QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->time(), QTime(18, 30, 5));
+        QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->text(), QString("06:30:05 PM"));
+        save(w.get());
+        QCOMPARE(env.times().value("Date"), QVariant("2001-01-01 18:30:05"));
+    }
+
+    // A save that cannot be written shows the error box instead of the notice and changes
+    // neither the row nor the time.
+    void failingSave_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("read-only database") << "read-only";
+        QTest::newRow("time refused after the row") << "time refused";
+        QTest::newRow("no settings row") << "no row";
+    }
+    void failingSave() {
+        QFETCH(QString, how);
+        Env env;
+        auto w = openSettings();
+        tick(w.get(), "chkOT2");
+        QVERIFY(child<QCheckBox>(w.get(), "chkOT2")->isChecked());
+        typeInto(child<QLineEdit>(w.get(), "txtSMSAPI"), "http://gw.test/?to=");
+        const qint64 rows = env.db().scalar("SELECT COUNT(*) FROM Options").toLongLong();
+        if (how == "read-only")
+            env.db().executeScript("PRAGMA query_only = ON;");
+        else if (how == "time refused")
+            env.db().executeScript(
+                "CREATE TRIGGER refuse BEFORE INSERT ON VatJournal BEGIN SELECT RAISE(ABORT, 'disk "
+                "full'); END;");
+        else
+            env.db().execute("DELETE FROM Options");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        const QString text = env.prompts.lastMessage().text;
+        QVERIFY2(text.startsWith("Error No. : ") && text.endsWith("Program vendor. "),
+                 qPrintable(text));
+        if (how == "no row")
+            QCOMPARE(text, ErrorBoxText(3021, "No current record.", ErrorBoxForm::Second));
+        env.db().executeScript("PRAGMA query_only = OFF;");
+        if (how != "no row") {
+            QCOMPARE(env.option("OT2"), QVariant("N"));
+            QVERIFY(isNull(env.option("OT11")));
+        }
+        QCOMPARE(env.db().scalar("SELECT COUNT(*) FROM Options").toLongLong(),
+                 how == "no row" ? 0 : rows);
+        QCOMPARE(env.times().recordCount(), 0);
+    }
+
+    // Enter moves on and stores nothing; closing without a save leaves the row as it was.
+    void keysAndClose() {
+        Env env;
+        auto w = openSettings();
+        QLineEdit* mobile = child<QLineEdit>(w.get(), "txtOwnerMobile");
+        typeInto(mobile, "9876543210");
+        QTest::keyClick(mobile, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "dtpTime"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "cmdUpdate"));
+        QVERIFY(env.prompts.asked().isEmpty());
+        QTest::mouseClick(child<QPushButton>(w.get(), "cmdClose"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(isNull(env.option("OT33")));
+        QCOMPARE(env.times().recordCount(), 0);
+    }
+
+    // Beside the port number: the device it opens here.
+    void portDevice() {
+        Env env;
+        qputenv("TOLVANE_COM3", "/dev/ttyUSB0");
+        auto w = openSettings();
+        QComboBox* port = child<QComboBox>(w.get(), "cboComPortWeight");
+        QLabel* device = child<QLabel>(w.get(), "lblComPortDevice");
+        QCOMPARE(port->count(), 12);
+        QCOMPARE(port->itemText(11), QString("12"));
+        QCOMPARE(port->currentText(), QString("1"));
+        QCOMPARE(device->text(), QString("opens /dev/ttyS0"));
+        port->setFocus();
+        QTest::keyClick(port, Qt::Key_Down);
+        QTest::keyClick(port, Qt::Key_Down);
+        QCOMPARE(port->currentText(), QString("3"));
+        QCOMPARE(device->text(), QString("opens /dev/ttyUSB0"));
+        qunsetenv("TOLVANE_COM3");
+        save(w.get());
+        QCOMPARE(env.option("OT21"), QVariant("3"));
+    }
+};
+
+QTEST_MAIN(tst_frmOptions)
+#include "tst_frmoptions.moc"
