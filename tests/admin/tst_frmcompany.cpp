@@ -2,7 +2,7 @@
 // writes (and what it leaves alone), its checks and typing rules, and the printed slip after it.
 #include "admin/frmcompany.h"
 #include "core/errorbox.h"
-#include "tests/slips/slipfixture.h"
+#include "tests/admin/adminfixture.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,26 +10,12 @@
 #include <QMenu>
 
 using namespace tolvane;
-using namespace slipfixture;
+using namespace adminfixture;
 
 namespace {
-
-std::unique_ptr<frmCompany> openCompany() {
-    auto w = std::make_unique<frmCompany>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) qFatal("window not active");
-    return w;
-}
-
 Row firstCompany(Env& env) {
     return *env.db().firstRow("SELECT * FROM Company ORDER BY rowid");
 }
-
-void update(QWidget* w) {
-    click(button(w, "cmdUpdate"));
-}
-
 }  // namespace
 
 class tst_frmCompany : public QObject {
@@ -43,7 +29,7 @@ private slots:
             "UPDATE Company SET TANNo = 'DELA12345B', Add5 = 'Mall Road', "
             "Website = NULL, DealsIn = NULL");
         const Row before = firstCompany(env);
-        auto w = openCompany();
+        auto w = openForm<frmCompany>();
         QVERIFY(env.prompts.asked().isEmpty());
         QCOMPARE(box(w.get(), "txtCompanyName")->text(), QString("Sunrise Weighbridge"));
         QCOMPARE(box(w.get(), "txtCity")->text(), QString("Ludhiana"));
@@ -83,7 +69,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, refused);
         Env env;
-        auto w = openCompany();
+        auto w = openForm<frmCompany>();
         typeInto(box(w.get(), "txtCity"), "Khanna");
         typeInto(box(w.get(), "txtCompanyName"), name);
         box(w.get(), "txtCity")->setFocus();
@@ -108,7 +94,7 @@ private slots:
     void whichRow() {
         Env env;
         env.db().addRow("Company", {{"CompanyName", "Second Co"}, {"City", "Patiala"}});
-        auto w = openCompany();
+        auto w = openForm<frmCompany>();
         QCOMPARE(box(w.get(), "txtCompanyName")->text(), QString("Sunrise Weighbridge"));
         typeInto(box(w.get(), "txtCompanyName"), "First Co");
         update(w.get());
@@ -120,7 +106,7 @@ private slots:
     void emptyTable() {
         Env env;
         env.db().execute("DELETE FROM Company");
-        auto w = openCompany();
+        auto w = openForm<frmCompany>();
         const QString noRow = ErrorBoxText(3021, "No current record.", ErrorBoxForm::First);
         QCOMPARE(env.prompts.messageTexts(), QStringList{noRow});
         QCOMPARE(box(w.get(), "txtCompanyName")->text(), QString());
@@ -137,7 +123,7 @@ private slots:
         Env env;
         const QString longName = QString(60, QLatin1Char('W'));
         env.db().execute("UPDATE Company SET CompanyName = ?", {longName});
-        auto w = openCompany();
+        auto w = openForm<frmCompany>();
         QLineEdit* name = box(w.get(), "txtCompanyName");
         QCOMPARE(name->text(), longName);
         name->setFocus();
@@ -184,7 +170,7 @@ private slots:
     void nextPrintedSlip() {
         Env env;
         env.setOption("OT2", "Y");
-        auto company = openCompany();
+        auto company = openForm<frmCompany>();
         typeInto(box(company.get(), "txtCompanyName"), "Gill Dharam Kanda");
         typeInto(box(company.get(), "txtCity"), "Khanna");
         update(company.get());

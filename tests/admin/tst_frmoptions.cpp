@@ -1,70 +1,27 @@
 // The settings window on a real company database: what it shows of the stored row, what a save
 // writes back (the fields never on screen included), the daily summary's time, and failures.
 #include "admin/frmoptions.h"
-#include "core/clock.h"
-#include "core/dbmodule.h"
 #include "core/errorbox.h"
-#include "tests/support/testsupport.h"
+#include "tests/admin/adminfixture.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QtTest>
-#include <memory>
 
 using namespace tolvane;
+using namespace adminfixture;
 
 Q_DECLARE_METATYPE(QVariant)
 
 namespace {
 
-// A fresh company database, scripted prompts and a clock standing still.
-struct Env {
-    test::TestHome home;
-    test::ScriptedPrompter prompts;
-    FixedClock clock{QDateTime(QDate(2026, 4, 6), QTime(10, 0))};
-    Env() {
-        setClock(&clock);
-        dbModule::OpenCompanyDatabase();
-    }
-    ~Env() { setClock(nullptr); }
-    Database& db() { return dbModule::Company(); }
-    void setOption(const QString& field, const QVariant& value) {
-        db().execute(QStringLiteral("UPDATE Options SET %1 = ?").arg(field), {value});
-    }
-    QVariant option(const QString& field) {
-        return db().scalar(QStringLiteral("SELECT %1 FROM Options").arg(field));
-    }
-    Row options() { return *db().firstRow(QStringLiteral("SELECT * FROM Options")); }
-    Recordset times() { return db().query(QStringLiteral("SELECT \"Date\" FROM VatJournal")); }
-};
-
-std::unique_ptr<frmOptions> openSettings() {
-    auto w = std::make_unique<frmOptions>();
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get())) qFatal("window not active");
-    return w;
+QVariant option(Env& env, const QString& field) {
+    return env.db().scalar(QStringLiteral("SELECT %1 FROM Options").arg(field));
 }
-
-template <class T>
-T* child(QWidget* w, const QString& name) {
-    T* c = w->findChild<T*>(name);
-    if (!c) qFatal("no control %s", qPrintable(name));
-    return c;
+Row options(Env& env) {
+    return *env.db().firstRow(QStringLiteral("SELECT * FROM Options"));
 }
-
-void save(QWidget* w) {
-    QTest::mouseClick(child<QPushButton>(w, "cmdUpdate"), Qt::LeftButton);
-}
-
-// A click on a check box's square.
-void tick(QWidget* w, const char* name) {
-    QCheckBox* c = child<QCheckBox>(w, name);
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->height() / 2, c->height() / 2));
+Recordset times(Env& env) {
+    return env.db().query(QStringLiteral("SELECT \"Date\" FROM VatJournal"));
 }
 
 // The control that shows a field on screen; empty for the fields kept as data.
@@ -88,7 +45,7 @@ QString controlOf(const QString& field) {
 
 // What a control shows: "ticked"/"unticked", a list's text ("" without a choice), a box's text.
 QString shown(QWidget* w, const QString& control) {
-    QWidget* c = child<QWidget>(w, control);
+    QWidget* c = child<QWidget>(w, qPrintable(control));
     if (auto* check = qobject_cast<QCheckBox*>(c))
         return check->isChecked() ? "ticked" : "unticked";
     if (auto* combo = qobject_cast<QComboBox*>(c)) return combo->currentText();
@@ -104,13 +61,6 @@ void stepHours(QWidget* w, int hours) {
     QCOMPARE(picker->objectName(), QString("dtpTime"));
     for (int i = 0; i < qAbs(hours); ++i)
         QTest::keyClick(picker, hours > 0 ? Qt::Key_Up : Qt::Key_Down);
-}
-
-void typeInto(QLineEdit* b, const QString& text) {
-    b->setFocus();
-    b->selectAll();
-    QTest::keyClick(b, Qt::Key_Backspace);
-    QTest::keyClicks(b, text);
 }
 
 struct DefaultLocale {
@@ -188,12 +138,12 @@ private slots:
         DefaultLocale locale(commaLocale ? QLocale(QLocale::German, QLocale::Germany)
                                          : QLocale::c());
         env.setOption(field, stored);
-        auto w = openSettings();
+        auto w = openForm<frmOptions>();
         QVERIFY(env.prompts.asked().isEmpty());
         if (!controlOf(field).isEmpty()) QCOMPARE(::shown(w.get(), controlOf(field)), shown);
-        save(w.get());
+        update(w.get());
         QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
-        QCOMPARE(env.option(field), saved);
+        QCOMPARE(option(env, field), saved);
     }
 
     // Fields that once ended the load on a Null are read like the others: the weighbridge and
@@ -225,7 +175,7 @@ private slots:
         env.setOption("OT34", "19200");
         env.setOption("OT11", "http://gw.test/?to=");
         env.setOption("OT33", "9876543210");
-        auto w = openSettings();
+        auto w = openForm<frmOptions>();
         QVERIFY(env.prompts.asked().isEmpty());
         QCOMPARE(shown(w.get(), "chkOT2"), QString("ticked"));
         QCOMPARE(shown(w.get(), "chkPickWeight"), QString("ticked"));
@@ -233,8 +183,8 @@ private slots:
         QCOMPARE(shown(w.get(), "cboBaudRate"), QString("19200"));
         QCOMPARE(shown(w.get(), "txtSMSAPI"), QString("http://gw.test/?to="));
         QCOMPARE(shown(w.get(), "txtOwnerMobile"), QString("9876543210"));
-        save(w.get());
-        const Row r = env.options();
+        update(w.get());
+        const Row r = options(env);
         QCOMPARE(r.text("OT2"), QString("Y"));
         QCOMPARE(r.text("OT21"), QString("7"));
         QCOMPARE(r.text("OT34"), QString("19200"));
@@ -248,37 +198,37 @@ private slots:
     // the first save adds and the second rewrites.
     void savesWhatIsShown() {
         Env env;
-        QCOMPARE(env.times().recordCount(), 0);
-        auto w = openSettings();
+        QCOMPARE(times(env).recordCount(), 0);
+        auto w = openForm<frmOptions>();
         QDateTimeEdit* time = child<QDateTimeEdit>(w.get(), "dtpTime");
         QCOMPARE(time->time(), QTime(18, 0));  // nothing stored yet
-        tick(w.get(), "chkOT4");
+        tick(w.get(), "chkOT3");
         tick(w.get(), "chkTareWeight");
-        typeInto(child<QLineEdit>(w.get(), "txtPart2"), "&msg=");
-        typeInto(child<QComboBox>(w.get(), "cboBaudRate")->lineEdit(), "38400");
+        typeInto(box(w.get(), "txtPart2"), "&msg=");
+        typeInto(combo(w.get(), "cboBaudRate")->lineEdit(), "38400");
         stepHours(w.get(), +1);
-        save(w.get());
+        update(w.get());
         QCOMPARE(env.prompts.lastMessage().text, QString("Options updated"));
         QCOMPARE(env.prompts.lastMessage().title, QString("SETTINGS"));
         QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
         QCOMPARE(env.prompts.lastMessage().buttons, Buttons::Ok);
-        Row r = env.options();
-        QCOMPARE(r.text("OT4"), QString("Y"));
+        Row r = options(env);
+        QCOMPARE(r.text("OT3"), QString("Y"));
         QCOMPARE(r.text("OT22"), QString("Y"));
         QCOMPARE(r.text("OT12"), QString("&msg="));
         QCOMPARE(r.text("OT34"), QString("38400"));
         QCOMPARE(r.text("OT2"), QString("N"));
-        Recordset t = env.times();
+        Recordset t = times(env);
         QCOMPARE(t.recordCount(), 1);
         QCOMPARE(storedToDateTime(t.value("Date")).time(), QTime(19, 0));
 
         // The window stays open with what was saved; a second save edits the same rows.
-        tick(w.get(), "chkOT4");
+        tick(w.get(), "chkOT3");
         stepHours(w.get(), -12);
-        save(w.get());
+        update(w.get());
         QCOMPARE(env.prompts.messageTexts(), QStringList({"Options updated", "Options updated"}));
-        QCOMPARE(env.options().text("OT4"), QString("N"));
-        t = env.times();
+        QCOMPARE(options(env).text("OT3"), QString("N"));
+        t = times(env);
         QCOMPARE(t.recordCount(), 1);
         QCOMPARE(storedToDateTime(t.value("Date")).time(), QTime(7, 0));
         QCOMPARE(env.db().scalar("SELECT COUNT(*) FROM Options").toInt(), 1);
@@ -288,11 +238,11 @@ private slots:
     void storedTime() {
         Env env;
         env.db().addRow("VatJournal", {{"Date", "2001-01-01 18:30:05"}});
-        auto w = openSettings();
+        auto w = openForm<frmOptions>();
         QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->time(), QTime(18, 30, 5));
         QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->text(), QString("06:30:05 PM"));
-        save(w.get());
-        QCOMPARE(env.times().value("Date"), QVariant("2001-01-01 18:30:05"));
+        update(w.get());
+        QCOMPARE(times(env).value("Date"), QVariant("2001-01-01 18:30:05"));
     }
 
     // A save that cannot be written shows the error box instead of the notice and changes
@@ -306,10 +256,10 @@ private slots:
     void failingSave() {
         QFETCH(QString, how);
         Env env;
-        auto w = openSettings();
+        auto w = openForm<frmOptions>();
         tick(w.get(), "chkOT2");
         QVERIFY(child<QCheckBox>(w.get(), "chkOT2")->isChecked());
-        typeInto(child<QLineEdit>(w.get(), "txtSMSAPI"), "http://gw.test/?to=");
+        typeInto(box(w.get(), "txtSMSAPI"), "http://gw.test/?to=");
         const qint64 rows = env.db().scalar("SELECT COUNT(*) FROM Options").toLongLong();
         if (how == "read-only")
             env.db().executeScript("PRAGMA query_only = ON;");
@@ -319,7 +269,7 @@ private slots:
                 "full'); END;");
         else
             env.db().execute("DELETE FROM Options");
-        save(w.get());
+        update(w.get());
         QCOMPARE(env.prompts.asked().size(), 1);
         const QString text = env.prompts.lastMessage().text;
         QVERIFY2(text.startsWith("Error No. : ") && text.endsWith("Program vendor. "),
@@ -328,37 +278,37 @@ private slots:
             QCOMPARE(text, ErrorBoxText(3021, "No current record.", ErrorBoxForm::Second));
         env.db().executeScript("PRAGMA query_only = OFF;");
         if (how != "no row") {
-            QCOMPARE(env.option("OT2"), QVariant("N"));
-            QVERIFY(isNull(env.option("OT11")));
+            QCOMPARE(option(env, "OT2"), QVariant("N"));
+            QVERIFY(isNull(option(env, "OT11")));
         }
         QCOMPARE(env.db().scalar("SELECT COUNT(*) FROM Options").toLongLong(),
                  how == "no row" ? 0 : rows);
-        QCOMPARE(env.times().recordCount(), 0);
+        QCOMPARE(times(env).recordCount(), 0);
     }
 
     // Enter moves on and stores nothing; closing without a save leaves the row as it was.
     void keysAndClose() {
         Env env;
-        auto w = openSettings();
-        QLineEdit* mobile = child<QLineEdit>(w.get(), "txtOwnerMobile");
+        auto w = openForm<frmOptions>();
+        QLineEdit* mobile = box(w.get(), "txtOwnerMobile");
         typeInto(mobile, "9876543210");
         QTest::keyClick(mobile, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "dtpTime"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), "cmdUpdate"));
         QVERIFY(env.prompts.asked().isEmpty());
-        QTest::mouseClick(child<QPushButton>(w.get(), "cmdClose"), Qt::LeftButton);
+        QTest::mouseClick(button(w.get(), "cmdClose"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QVERIFY(isNull(env.option("OT33")));
-        QCOMPARE(env.times().recordCount(), 0);
+        QVERIFY(isNull(option(env, "OT33")));
+        QCOMPARE(times(env).recordCount(), 0);
     }
 
     // Beside the port number: the device it opens here.
     void portDevice() {
         Env env;
         qputenv("TOLVANE_COM3", "/dev/ttyUSB0");
-        auto w = openSettings();
-        QComboBox* port = child<QComboBox>(w.get(), "cboComPortWeight");
+        auto w = openForm<frmOptions>();
+        QComboBox* port = combo(w.get(), "cboComPortWeight");
         QLabel* device = child<QLabel>(w.get(), "lblComPortDevice");
         QCOMPARE(port->count(), 12);
         QCOMPARE(port->itemText(11), QString("12"));
@@ -370,8 +320,8 @@ private slots:
         QCOMPARE(port->currentText(), QString("3"));
         QCOMPARE(device->text(), QString("opens /dev/ttyUSB0"));
         qunsetenv("TOLVANE_COM3");
-        save(w.get());
-        QCOMPARE(env.option("OT21"), QVariant("3"));
+        update(w.get());
+        QCOMPARE(option(env, "OT21"), QVariant("3"));
     }
 };
 

@@ -6,8 +6,8 @@
 #include "shell/acpribbon.h"
 #include "shell/mdimain.h"
 #include "slips/scaleport.h"
+#include "tests/admin/adminfixture.h"
 #include "tests/slips/fakeindicator.h"
-#include "tests/slips/slipfixture.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 
 using namespace tolvane;
-using namespace slipfixture;
+using namespace adminfixture;
 
 namespace {
 
@@ -53,18 +53,13 @@ struct Main {
         press("6");
         QWidget* w = only(QStringLiteral("frmOptions"));
         edit(w);
-        click(button(w, "cmdUpdate"));
+        update(w);
         QCOMPARE(env.prompts.lastMessage().text, QString("Options updated"));
         QPointer<QWidget> closing(w);
         click(button(w, "cmdClose"));
         QTRY_VERIFY(!closing);
     }
 };
-
-void tick(QWidget* w, const char* name) {
-    QCheckBox* c = child<QCheckBox>(w, name);
-    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(c->height() / 2, c->height() / 2));
-}
 
 }  // namespace
 
