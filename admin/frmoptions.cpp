@@ -83,7 +83,7 @@ void frmOptions::buildLayout() {
         check("chkTareWeight", QStringLiteral("Pick Tare Weight when same Vehicle comes again"));
     chkPickWeight = check("chkPickWeight", QStringLiteral("Pick Weight Automatically From Scale"));
     cboComPortWeight = named(new QComboBox(this), "cboComPortWeight");
-    for (int n = 1; n <= 12; ++n) cboComPortWeight->addItem(QString::number(n));
+    cboComPortWeight->addItems(OptionFieldNamed(QStringLiteral("OT21")).items);
     cboComPortWeight->setCurrentIndex(-1);
     lblComPortDevice = named(new QLabel(this), "lblComPortDevice");
     lblComPortDevice->setToolTip(
@@ -92,8 +92,7 @@ void frmOptions::buildLayout() {
     cboBaudRate = named(new QComboBox(this), "cboBaudRate");
     cboBaudRate->setEditable(true);
     cboBaudRate->setInsertPolicy(QComboBox::NoInsert);
-    for (const OptionField& f : OptionFields())
-        if (f.name == QLatin1String("OT34")) cboBaudRate->addItems(f.items);
+    cboBaudRate->addItems(OptionFieldNamed(QStringLiteral("OT34")).items);
     cboBaudRate->setEditText(QString());
     // A baud rate is a number: letters would only keep the port from opening.
     KeyPressFilter::attach(cboBaudRate->lineEdit(), dbModule::NumericKeyPress);

@@ -160,6 +160,13 @@ const QVector<OptionField>& OptionFields() {
     return fields;
 }
 
+const OptionField& OptionFieldNamed(const QString& name) {
+    for (const OptionField& f : OptionFields())
+        if (f.name == name) return f;
+    throw RuntimeError(err::ItemNotFound, QStringLiteral("Item not found in this collection."),
+                       QStringLiteral("Options"));
+}
+
 OptionControl ShownOption(const OptionField& field, const QVariant& stored) {
     OptionControl c;
     const QString value = isNull(stored) ? QString() : stored.toString();

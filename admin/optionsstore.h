@@ -31,6 +31,8 @@ struct OptionField {
 
 // Every field of Options the settings window edits, in the order it writes them.
 const QVector<OptionField>& OptionFields();
+// One of them by name (as written there).
+const OptionField& OptionFieldNamed(const QString& name);
 
 // One field as its control holds it.
 struct OptionControl {
