@@ -28,6 +28,10 @@ QString dateTimeToStored(const QDateTime& dt);
 // Reads a stored date (or date and time); invalid when the value is Null or not a date.
 QDateTime storedToDateTime(const QVariant& v);
 
+// A table or field name as SQL text, in double quotes. Check a name from outside against the
+// schema first: quoting only keeps a name from being read as SQL.
+QString quoteIdent(const QString& name);
+
 // Escapes % _ and \ in user text so that it matches literally in "LIKE ? ESCAPE '\'".
 QString likeLiteral(const QString& userText);
 

@@ -19,7 +19,19 @@ QString DatabasePassword() {
     return key.isEmpty() ? QStringLiteral("quoxfernal") : key;
 }
 
-QString ProgramTitle() { return QStringLiteral("Tolvane"); }
+namespace {
+QString& programTitle() {
+    static QString title = QStringLiteral("Tolvane");
+    return title;
+}
+}  // namespace
+
+QString ProgramTitle() {
+    return programTitle();
+}
+void SetProgramTitle(const QString& title) {
+    programTitle() = title;
+}
 
 QString SerialDevicePath(int portNumber) {
     const QString named =

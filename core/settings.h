@@ -11,8 +11,10 @@ QString ProgramFolder();
 QString ProgramPath(const QString& name);
 // The company database's key: TOLVANE_DB_PASSWORD, or else the delivered default.
 QString DatabasePassword();
-// The title shown on prompts that have none of their own.
+// The title shown on prompts that have none of their own: "Tolvane" unless a companion
+// program names itself at start.
 QString ProgramTitle();
+void SetProgramTitle(const QString& title);
 // The device of serial port n (COMn): the path TOLVANE_COM{n} names, else /dev/ttyS{n-1}.
 QString SerialDevicePath(int portNumber);
 

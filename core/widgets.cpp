@@ -39,6 +39,13 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
+BusyCursor::BusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+BusyCursor::~BusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
+
 QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale) {
     auto* l = named(new QLabel(text, parent), "lblHeader");
     l->setAlignment(Qt::AlignCenter);

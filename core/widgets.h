@@ -29,6 +29,14 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 // the window's font.
 QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale = 1.5);
 
+// The hourglass for the length of a piece of work, also when it fails.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // A date picker that Tab and Enter leave at once, instead of stepping through its sections.
 class DatePicker : public QDateEdit {
 public:

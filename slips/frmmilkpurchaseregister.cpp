@@ -36,12 +36,6 @@ using namespace tolvane;
 
 namespace {
 
-// The wait cursor while the window works without taking input.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 int pixelsOfTwips(const QWidget* w, int twips) {
     return qRound(twips * w->logicalDpiX() / 1440.0);
 }

@@ -4,6 +4,7 @@
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
 #include "core/settings.h"
+#include "core/widgets.h"
 #include "slips/report/slipprinting.h"
 
 #include <QApplication>
@@ -16,14 +17,6 @@
 #include <QTimer>
 
 namespace tolvane {
-
-namespace {
-// Keeps the hourglass for the length of a load, also when it fails.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-}  // namespace
 
 frmCRViewer::frmCRViewer() {
     setObjectName(QStringLiteral("frmCRViewer"));
@@ -56,7 +49,7 @@ frmCRViewer::~frmCRViewer() { delete printer_; }
 void frmCRViewer::Form_Load() {
     dbModule::OpenCompanyDatabase();
     {
-        WaitCursor wait;
+        BusyCursor wait;
         if (modVoucherModify::ReportId == modVoucherModify::kReportFile) {
             OpenReportFromFile(modVoucherModify::ReportParam1, modVoucherModify::ReportParam2);
             hasReport_ = true;

@@ -14,38 +14,6 @@
 using namespace tolvane;
 using namespace tolvane::test;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
-}
-
-// Every table's rows and the whole schema, as text.
-QStringList contents(Database& db) {
-    QStringList out;
-    db.forEach(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"), {},
-               [&](const Row& r) {
-                   out << r.text(QStringLiteral("type")) + QLatin1Char(' ') +
-                              r.text(QStringLiteral("name")) + QLatin1Char(' ') +
-                              r.text(QStringLiteral("sql"));
-                   return true;
-               });
-    for (const QString& table : db.tableNames())
-        db.forEach(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table), {},
-                   [&](const Row& r) {
-                       QString line = table;
-                       for (int i = 0; i < r.size(); ++i)
-                           line += QLatin1Char('|') + r.at(i).toString();
-                       out << line;
-                       return true;
-                   });
-    return out;
-}
-
-}  // namespace
-
 class tst_Snapshot : public QObject {
     Q_OBJECT
 
@@ -74,7 +42,7 @@ private slots:
         QCOMPARE(QDir(home.file(QStringLiteral("it's here"))).entryList(QDir::Files),
                  QStringList{QStringLiteral("snap.db")});
         QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = fileBytes(path);
         QVERIFY(!bytes.startsWith("SQLite format 3"));
         QVERIFY(!bytes.contains("MH12 AB"));
         auto copy = Database::open(path, DatabasePassword());
@@ -87,13 +55,13 @@ private slots:
 
         // The snapshot goes through the backup coder unchanged (opening it above may have
         // switched its journal mode, so compare with the file as coded).
-        const QByteArray coded = readAll(path);
+        const QByteArray coded = fileBytes(path);
         ScriptedPrompter prompts;
         clsHuffman h;
         h.EncodeFile(path, home.file(QStringLiteral("snap.bk")));
         h.DecodeFileTo(home.file(QStringLiteral("snap.bk")), home.file(QStringLiteral("back.db")));
         QCOMPARE(prompts.asked().size(), 0);
-        QVERIFY(readAll(home.file(QStringLiteral("back.db"))) == coded);
+        QVERIFY(fileBytes(home.file(QStringLiteral("back.db"))) == coded);
     }
 
     void refusedInsideATransaction() {

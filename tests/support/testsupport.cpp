@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 
+#include "core/database.h"
 #include "core/dbmodule.h"
 
 #include <QDir>
@@ -61,6 +62,32 @@ QString PdfText(const QString& path) {
 }
 
 QString pristineFolder() { return QStringLiteral(TOLVANE_PRISTINE_DIR); }
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList contents(Database& db) {
+    QStringList out;
+    db.forEach(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"), {},
+               [&](const Row& r) {
+                   out << r.text(QStringLiteral("type")) + QLatin1Char(' ') +
+                              r.text(QStringLiteral("name")) + QLatin1Char(' ') +
+                              r.text(QStringLiteral("sql"));
+                   return true;
+               });
+    for (const QString& table : db.tableNames())
+        db.forEach(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quoteIdent(table)), {},
+                   [&](const Row& r) {
+                       QString line = table;
+                       for (int i = 0; i < r.size(); ++i)
+                           line += QLatin1Char('|') + r.at(i).toString();
+                       out << line;
+                       return true;
+                   });
+    return out;
+}
 
 TestHome::TestHome() : oldHome_(qgetenv("TOLVANE_HOME")) {
     const QDir src(pristineFolder());

@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <deque>
 
+namespace tolvane {
+class Database;
+}
+
 namespace tolvane::test {
 
 // Answers every prompt from a script and records what was asked.
@@ -59,6 +63,11 @@ private:
 };
 
 QString pristineFolder();
+
+// The whole of a file, or nothing when it cannot be read.
+QByteArray fileBytes(const QString& path);
+// Every table's rows (in rowid order) and the whole schema, as text.
+QStringList contents(Database& db);
 
 // The text of a PDF file as pdftotext lays it out.
 QString PdfText(const QString& path);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace tolvane {
+
+// Gives a program its name (on its windows and as the title of its prompts) and its icon, and
+// checks the database engine. False, after telling the user what is wrong, when the engine
+// cannot serve.
+bool StartProgram(const QString& title, const QString& iconName);
+
+}  // namespace tolvane
