@@ -7,6 +7,8 @@
 #include "shell/windows.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/slipprinting.h"
+#include "tools/nullmend/form1.h"
+#include "tools/refresh/frmcompanymaster.h"
 
 #include <QPainter>
 
@@ -134,5 +136,14 @@ int main(int argc, char** argv) {
         w->close();
     }
     saveSlip(QStringLiteral("10-slip"));
+
+    // The companion programs, each on the same program folder.
+    frmCompanyMaster refresh;
+    refresh.resize(refresh.sizeHint());
+    refresh.show();
+    save(&refresh, QStringLiteral("20-refresh"));
+    Form1 nullmend;
+    nullmend.show();
+    save(&nullmend, QStringLiteral("21-nullmend"));
     return 0;
 }
