@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/database.h"
+
+#include <QString>
+
+namespace tolvane {
+
+// Replaces the Null values of the repaired fields of Voucher, Account and Items (and the
+// Account texts that hold exactly "1") in one transaction: a failure changes nothing and is
+// thrown. Text fields get replacement, number fields 0; a date field gets replacement only
+// when it is a date, so a Null date stays Null rather than become text that is no date.
+void RemoveNulls(Database& db, const QString& replacement);
+
+}  // namespace tolvane
