@@ -1,9 +1,10 @@
 // Draws the windows a user meets into PNG files, so anyone can look at them without a display.
 #include "core/prompts.h"
+#include "core/widgets.h"
+#include "datacare/frmselectcompany.h"
 #include "shell/frmlogin.h"
 #include "shell/frmsplash.h"
 #include "shell/mdimain.h"
-#include "core/widgets.h"
 #include "shell/windows.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/slipprinting.h"
@@ -129,12 +130,16 @@ int main(int argc, char** argv) {
     main->ACPRibbon2_ButtonClick(QStringLiteral("1"), QStringLiteral("Auto"));
     save(main, QStringLiteral("05-main-auto-slip"));
     for (const char* name : {"frmMilkPurchase", "frmManual", "frmMilkPurchaseRegister", "frmOptions",
-                             "frmCompany"}) {
+                             "frmCompany", "frmBackup", "frmRestore", "frmRemoveNull"}) {
         QWidget* w = FormFactories().value(QString::fromLatin1(name))();
         w->show();
         save(w, QStringLiteral("06-") + QString::fromLatin1(name));
         w->close();
     }
+    auto* chooser = new frmSelectCompany;
+    chooser->show();
+    save(chooser, QStringLiteral("07-frmSelectCompany"));
+    chooser->close();
     saveSlip(QStringLiteral("10-slip"));
 
     // The companion programs, each on the same program folder.

@@ -39,6 +39,11 @@ Database& Printing() { return require(PrintingDb); }
 
 void ExecuteSQL(const QString& sql, const Params& params) { Company().execute(sql, params); }
 
+CompanyEvents& Events() {
+    static CompanyEvents events;
+    return events;
+}
+
 void SlipFormLoadHook() {}
 void SlipFormUnloadHook() {}
 

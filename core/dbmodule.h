@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 
+#include <QObject>
+
 #include <memory>
 
 // The shared connections of the main program and the procedures that open them.
@@ -25,6 +27,15 @@ tolvane::Database& Printing();
 
 // Runs one action query on the company database. Traps nothing.
 void ExecuteSQL(const QString& sql, const tolvane::Params& params = {});
+
+// Tells the windows that the company database's content was replaced as a whole (a restore):
+// a window that keeps rows read earlier reads them again, or closes.
+class CompanyEvents : public QObject {
+    Q_OBJECT
+signals:
+    void replaced();
+};
+CompanyEvents& Events();
 
 // Called by the weigh-slip windows as they load and unload.
 void SlipFormLoadHook();

@@ -1,21 +1,23 @@
 #include "shell/mdimain.h"
 
+#include "core/clock.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
 #include "core/settings.h"
-#include "core/clock.h"
 #include "shell/acpribbon.h"
 #include "shell/dailysummary.h"
 #include "shell/shellstore.h"
 #include "shell/windows.h"
+#include "slips/slipform.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -88,6 +90,8 @@ MdiMain::MdiMain() {
     buildMenus();
     factories_ = FormFactories();
     connect(ACPRibbon2, &ACPRibbon::ButtonClick, this, &MdiMain::ACPRibbon2_ButtonClick);
+    connect(&dbModule::Events(), &dbModule::CompanyEvents::replaced, this,
+            &MdiMain::CompanyReplaced);
     resize(1024, 700);
 }
 
@@ -97,19 +101,24 @@ MdiMain::~MdiMain() {
 }
 
 void MdiMain::buildMenus() {
-    struct Item { const char* name; const char* caption; void (MdiMain::*slot)(); };
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (MdiMain::*slot)();
+        const char* form = "";
+    };
     struct Top { const char* name; const char* caption; QList<Item> items; };
     const QList<Top> tops = {
         {"mnuCompany", "&Company",
          {{"mnuCreateCompany", "&New", nullptr},
           {"mnuOpen", "&Open", nullptr},
-          {"mnuCompanyInfo", "{IMG:17}Company &Info", &MdiMain::mnuCompanyInfo_Click},
+          {"mnuCompanyInfo", "{IMG:17}Company &Info", &MdiMain::mnuCompanyInfo_Click, "frmCompany"},
           {"mnuClose", "&Close", nullptr},
-          {"mnuUser", "{IMG:19}&User", &MdiMain::mnuUser_Click},
-          {"mnuUserProfile", "User Profile", &MdiMain::mnuUserProfile_Click},
-          {"mnuBackup", "{IMG:7}&Backup", &MdiMain::mnuBackup_Click},
-          {"mnuRestore", "{IMG:25}&Restore", &MdiMain::mnuRestore_Click},
-          {"mnuOptions", "{IMG:61}&Options", &MdiMain::mnuOptions_Click},
+          {"mnuUser", "{IMG:19}&User", &MdiMain::mnuUser_Click, "frmUsers"},
+          {"mnuUserProfile", "User Profile", &MdiMain::mnuUserProfile_Click, "frmPosition"},
+          {"mnuBackup", "{IMG:7}&Backup", &MdiMain::mnuBackup_Click, "frmBackup"},
+          {"mnuRestore", "{IMG:25}&Restore", &MdiMain::mnuRestore_Click, "frmRestore"},
+          {"mnuOptions", "{IMG:61}&Options", &MdiMain::mnuOptions_Click, "frmOptions"},
           {"mnuVoucherNumbering", "Voucher Numbering", nullptr},
           {"mnuChangeFinancialYear", "Change Financial Year", nullptr},
           {"mnuChangeDatabasePath", "Change Database Path", nullptr},
@@ -119,10 +128,10 @@ void MdiMain::buildMenus() {
         {"mnuDisplay", "&Display", {}},
         {"mnuUtilities", "&Utilities",
          {{"mnuCalculator", "{IMG:8}&Calculator", &MdiMain::mnuCalculator_Click},
-          {"mnuCalendar", "{IMG:51}Ca&lendar", &MdiMain::mnuCalendar_Click},
-          {"mnuConversion", "Conversions", &MdiMain::mnuConversion_Click}}},
+          {"mnuCalendar", "{IMG:51}Ca&lendar", &MdiMain::mnuCalendar_Click, "frmCalendar"},
+          {"mnuConversion", "Conversions", &MdiMain::mnuConversion_Click, "frmConversions"}}},
         {"mnuhelp", "&Help",
-         {{"mnuRemoveNull", "Remove null", &MdiMain::mnuRemoveNull_Click},
+         {{"mnuRemoveNull", "Remove null", &MdiMain::mnuRemoveNull_Click, "frmRemoveNull"},
           {"mnuSendFeedback", "{IMG:56}Send &Feedback", &MdiMain::mnuSendFeedback_Click}}},
     };
     for (const Top& top : tops) {
@@ -132,7 +141,10 @@ void MdiMain::buildMenus() {
         for (const Item& item : top.items) {
             QAction* a = m->addAction(QString::fromLatin1(item.caption));
             a->setObjectName(QString::fromLatin1(item.name));
-            if (item.slot) connect(a, &QAction::triggered, this, item.slot);
+            if (item.slot) {
+                connect(a, &QAction::triggered, this, item.slot);
+                itemForms_.insert(a->objectName(), QString::fromLatin1(item.form));
+            }
             items_.insert(a->objectName(), a);
         }
         // Switched off as designed: the ribbon is the way in.
@@ -156,8 +168,43 @@ void MdiMain::ShowNoCompanyMenus() {
     setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
+void MdiMain::SwitchOnCompanyMenu() {
+    // The Company menu is the way to the backup and restore windows. Its items keep the state
+    // the load gave them, except those with no window in this build, and the positions
+    // window, which the ribbon too offers only to the SUPER USER.
+    QMenu* company = menus_.value(QStringLiteral("mnuCompany"));
+    company->menuAction()->setEnabled(true);
+    for (QAction* a : company->actions()) {
+        const auto form = itemForms_.constFind(a->objectName());
+        if (form == itemForms_.constEnd() || (!form->isEmpty() && !formAvailable(*form)))
+            a->setEnabled(false);
+    }
+    if (!profileOffered()) items_.value(QStringLiteral("mnuUserProfile"))->setEnabled(false);
+}
+
+bool MdiMain::profileOffered() const {
+    return modVoucherModify::CurrentUserPosition == QLatin1String("SUPER USER");
+}
+
+void MdiMain::CompanyReplaced() {
+    Trapped([this] {
+        // Rows read before a restore are stale. The weigh-slip windows may show a slip that
+        // is no more, so they close; the settings are read again.
+        modVoucherModify::NavigationSet = Recordset();
+        for (QMdiSubWindow* sub : mdiArea->subWindowList())
+            if (qobject_cast<SlipForm*>(sub->widget())) sub->close();
+        Timer1->stop();
+        nextSummary_ = QDateTime();
+        ReportTime = QDateTime();
+        VatJournalSet = Recordset();
+        OptionsSet = shellstore::OptionsRows(dbModule::Company());
+        ArmDailySummary();
+    });
+}
+
 void MdiMain::MDIForm_Load() {
     ShowNoCompanyMenus();
+    SwitchOnCompanyMenu();
     modVoucherModify::NormalBackColor = QStringLiteral("15987693");
     modVoucherModify::FocusBackColor = modVoucherModify::ColorFromNumber(16777215);
     BuildRibbon();
@@ -256,7 +303,6 @@ void MdiMain::BuildRibbon() {
 
     struct B { const char* id; const char* cat; const char* caption; int picture; const char* tip;
                const char* form; std::function<bool()> offered; };
-    const QString position = modVoucherModify::CurrentUserPosition;
     const QList<B> buttons = {
         {"1", "1", "Auto", 22, "Automatic Slip Generate", "frmMilkPurchase",
          [this] { return entryOffered(QStringLiteral("Sales")); }},
@@ -268,7 +314,7 @@ void MdiMain::BuildRibbon() {
         {"5", "2", "Info", 41, "Enter Company Info", "frmCompany", [] { return true; }},
         {"6", "2", "Settings", 30, "Tolvane Settings", "frmOptions", [] { return true; }},
         {"7", "2", "Profile", 8, "User Profile", "frmPosition",
-         [position] { return position == QLatin1String("SUPER USER"); }},
+         [this] { return profileOffered(); }},
     };
     for (const B& b : buttons) {
         // A command whose window this build does not have is not offered.

@@ -84,6 +84,10 @@ private:
     void BuildRibbon();
     void buildMenus();
     bool entryOffered(const QString& entry) const;
+    bool profileOffered() const;
+    void SwitchOnCompanyMenu();
+    // The company database was restored: what the window read from it is read again.
+    void CompanyReplaced();
     // Opens the single instance of a window, creating it with make when it is not open.
     void showSingle(const QString& formName, const std::function<QWidget*()>& make);
     bool formAvailable(const QString& formName) const { return factories_.contains(formName); }
@@ -92,6 +96,7 @@ private:
     QHash<QString, QPointer<QWidget>> singles_;
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> items_;
+    QHash<QString, QString> itemForms_;  // items with a command -> its window, "" for none
     QNetworkAccessManager* network_ = nullptr;
     QDateTime nextSummary_;
 };

@@ -4,6 +4,9 @@
 
 #include "admin/frmcompany.h"
 #include "admin/frmoptions.h"
+#include "datacare/frmbackup.h"
+#include "datacare/frmremovenull.h"
+#include "datacare/frmrestore.h"
 #include "slips/frmmanual.h"
 #include "slips/frmmilkpurchase.h"
 #include "slips/frmmilkpurchaseregister.h"
@@ -17,6 +20,9 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     f.insert(QStringLiteral("frmMilkPurchaseRegister"), [] { return new frmMilkPurchaseRegister; });
     f.insert(QStringLiteral("frmCompany"), [] { return new frmCompany; });
     f.insert(QStringLiteral("frmOptions"), [] { return new frmOptions; });
+    f.insert(QStringLiteral("frmBackup"), [] { return new frmBackup; });
+    f.insert(QStringLiteral("frmRestore"), [] { return new frmRestore; });
+    f.insert(QStringLiteral("frmRemoveNull"), [] { return new frmRemoveNull; });
     return f;
 }
 

@@ -81,10 +81,16 @@ private slots:
         modVoucherModify::CurrentUserPosition = "SUPER USER";
         MdiMain* main = MdiMain::instance();
         QCOMPARE(main->windowTitle(), QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-        for (const char* m : {"mnuCompany", "mnuAdministration", "mnuTransaction", "mnuDisplay", "mnuUtilities", "mnuhelp"})
+        // Only the Company menu is on, for the backup and restore windows; its items without a
+        // window in this build stay off.
+        QVERIFY(main->menu("mnuCompany")->menuAction()->isEnabled());
+        for (const char* m :
+             {"mnuAdministration", "mnuTransaction", "mnuDisplay", "mnuUtilities", "mnuhelp"})
             QVERIFY2(!main->menu(m)->menuAction()->isEnabled(), m);
-        QVERIFY(!main->menuItem("mnuClose")->isEnabled());
-        QVERIFY(main->menuItem("mnuBackup")->isEnabled());
+        QStringList enabled;
+        for (QAction* a : main->menu("mnuCompany")->actions())
+            if (a->isEnabled()) enabled << a->objectName();
+        QCOMPARE(enabled, QStringList({"mnuBackup", "mnuRestore", "mnuExit"}));
         QCOMPARE(modVoucherModify::NormalBackColor, QString("15987693"));
         QCOMPARE(modVoucherModify::FocusBackColor, QColor(Qt::white));
         QVERIFY(!main->Timer1->isActive());

@@ -1,0 +1,179 @@
+#include "datacare/companyfile.h"
+
+#include "core/dbmodule.h"
+#include "datacare/clshuffman.h"
+#include "datacare/snapshot.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace tolvane {
+
+namespace {
+
+const QString kSource = QStringLiteral("Restore");
+// Jet's number for a file that is not a database it can use.
+constexpr long kNotRestorable = 3049;
+// A file name's limit is 255 bytes; the temporary names written beside it add a few.
+constexpr int kMaxNameBytes = 200;
+
+// The tables every company database of this program holds.
+const QStringList kSystemTables = {
+    QStringLiteral("Voucher"),     QStringLiteral("Options"),       QStringLiteral("VatJournal"),
+    QStringLiteral("Company"),     QStringLiteral("Users"),         QStringLiteral("Position"),
+    QStringLiteral("UserProfile"), QStringLiteral("FinancialYear"), QStringLiteral("Account"),
+    QStringLiteral("Items"),       QStringLiteral("MilkRates")};
+
+[[noreturn]] void notRestorable(const QString& why) {
+    throw RuntimeError(kNotRestorable, why, kSource);
+}
+
+QString safeFileNamePart(QString text) {
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& c : text)
+        if (c.unicode() < 32 || c.unicode() == 127 || refused.contains(c)) c = QLatin1Char('_');
+    return text;
+}
+
+// Opens the decoded file and checks it is a sound company database of this program.
+void checkCompanyDatabase(const QString& path, const QString& key) {
+    std::shared_ptr<Database> db;
+    try {
+        db = Database::open(path, key);
+    } catch (const RuntimeError&) {
+        // The engine cannot tell another key from a damaged first page.
+        notRestorable(
+            QStringLiteral("It holds no company database that opens with the "
+                           "database password (another key, or a damaged file)."));
+    }
+    QString verdict;
+    try {
+        verdict = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    } catch (const RuntimeError& e) {
+        verdict = e.description();
+    }
+    if (verdict != QLatin1String("ok"))
+        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
+    const QStringList tables = db->tableNames();
+    QStringList missing;
+    for (const QString& t : kSystemTables)
+        if (!tables.contains(t, Qt::CaseInsensitive)) missing << t;
+    if (!missing.isEmpty())
+        notRestorable(QStringLiteral("It is not a company database of this program: it has no "
+                                     "table %1.")
+                          .arg(missing.join(QStringLiteral(", "))));
+}
+
+qint64 pageSize(Database& db) {
+    return db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+}
+
+// Writes every page of source into target in one write transaction of target's connection.
+void copyDatabase(Database& source, Database& target) {
+    if (pageSize(source) != pageSize(target))
+        notRestorable(QStringLiteral("Its pages are of %1 bytes, those of the company database "
+                                     "of %2 bytes.")
+                          .arg(pageSize(source))
+                          .arg(pageSize(target)));
+    sqlite3_backup* copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+    if (!copy)
+        throw RuntimeError(sqlite3_errcode(target.handle()) & 0xff,
+                           QString::fromUtf8(sqlite3_errmsg(target.handle())), kSource);
+    const int rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE)
+        throw RuntimeError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)), kSource);
+}
+
+}  // namespace
+
+QString CompanyFilePath() {
+    return QDir(dbModule::DataPath()).filePath(QString::fromLatin1(kCompanyDbFile));
+}
+
+QString RestoreTempPath() {
+    return QDir(dbModule::DataPath()).filePath(QStringLiteral("Bookwell12_bk.mdb"));
+}
+
+QString ReplacedCopyPath(const QDateTime& at) {
+    return QDir(dbModule::DataPath())
+        .filePath(QStringLiteral("Bookwell12_replaced_") +
+                  at.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".mdb"));
+}
+
+CompanyChoice ReadCompanyChoice() {
+    auto db = Database::open(CompanyFilePath(), DatabasePassword());
+    const auto row = db->firstRow(
+        QStringLiteral("SELECT rowid AS CompanyID, CompanyName FROM Company ORDER BY rowid"));
+    CompanyChoice c;
+    c.path = QDir::toNativeSeparators(dbModule::DataPath());
+    if (row) {
+        c.id = row->text(QStringLiteral("CompanyID"));
+        c.name = row->text(QStringLiteral("CompanyName"));
+    }
+    return c;
+}
+
+QString BackupFileName(const QString& folder, const QString& companyId,
+                       const QString& companyName) {
+    const QString head = safeFileNamePart(companyId) + QLatin1Char('_');
+    const QString tail = QStringLiteral("_Backup.bk");
+    QString name = safeFileNamePart(companyName);
+    while (!name.isEmpty() && (head + name + tail).toUtf8().size() > kMaxNameBytes) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate()) name.chop(1);
+    }
+    return QDir(folder).filePath(head + name + tail);
+}
+
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
+    step = BackupStep::Snapshot;
+    // The snapshot lies beside the database, on its disk, and goes with its folder.
+    QTemporaryDir work(QDir(dbModule::DataPath()).filePath(QStringLiteral(".backup-XXXXXX")));
+    if (!work.isValid())
+        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + work.errorString(),
+                           QStringLiteral("Backup"));
+    const QString snapshot = work.filePath(QString::fromLatin1(kCompanyDbFile));
+    {
+        auto db = Database::open(CompanyFilePath(), DatabasePassword());
+        WriteEncryptedSnapshot(*db, snapshot);
+    }
+    step = BackupStep::Coding;
+    coder.EncodeFileOrThrow(snapshot, target);
+}
+
+void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QString& key) {
+    const QString temp = RestoreTempPath();
+    RemoveDatabaseFile(temp);  // left by a run that was cut off
+    try {
+        coder.DecodeFileTo(backupFile, temp);
+    } catch (const RuntimeError& e) {
+        // The decoder runs off the end of a stream that was cut short.
+        if (e.number() == 9) notRestorable(QStringLiteral("The file is damaged or cut short."));
+        notRestorable(e.description());
+    }
+    checkCompanyDatabase(temp, key);
+}
+
+void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
+                            const QString& key) {
+    auto live = Database::open(CompanyFilePath(), key);
+    auto source = Database::open(decodedPath, key);
+    WriteEncryptedSnapshot(*live, keepPath, key);
+    try {
+        copyDatabase(*source, *live);
+    } catch (...) {
+        RemoveDatabaseFile(keepPath);  // the database it copies is unchanged
+        throw;
+    }
+}
+
+void RemoveDatabaseFile(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+}  // namespace tolvane

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/database.h"
+#include "core/settings.h"
+
+#include <QDateTime>
+#include <QString>
+
+class clsHuffman;
+
+namespace tolvane {
+
+// The company database file of the data folder, and the files a backup or a restore writes.
+QString CompanyFilePath();
+// Where a restore decodes a backup before anything is replaced.
+QString RestoreTempPath();
+// Where a restore keeps the data it replaces: beside the database, stamped with the time.
+QString ReplacedCopyPath(const QDateTime& at);
+
+// The company a backup names and a restore requires: the one company database of the data
+// folder, named by its Company row (the first one); id is that row's number.
+struct CompanyChoice {
+    QString name;
+    QString path;
+    QString id;
+};
+CompanyChoice ReadCompanyChoice();
+
+// folder + id + "_" + name + "_Backup.bk". Characters that a file system takes as a separator
+// or refuses (/ \ : * ? " < > | and control characters) become "_", and a long name is cut,
+// so the file always lands in folder itself.
+QString BackupFileName(const QString& folder, const QString& companyId, const QString& companyName);
+
+// A consistent snapshot of the company database, coded into target. For work off the window
+// thread: a failure throws and leaves any older target as it was; step tells how far the
+// backup came (a failed coding is reported with the coder's own box).
+enum class BackupStep { Snapshot, Coding };
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
+
+// Decodes the backup file into RestoreTempPath() and checks that it holds a company database
+// of this program: it opens with the key, passes the engine's integrity check and has the
+// system's tables. Throws a RuntimeError that says why not; the company database is not
+// touched either way.
+void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
+                          const QString& key = DatabasePassword());
+
+// Keeps a snapshot of the company database in keepPath, then writes the checked decoded
+// database into it through an open connection, in one write transaction: every connection,
+// of this program or another, reads the restored data next, and a failure leaves the
+// company database as it was.
+void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
+                            const QString& key = DatabasePassword());
+
+// Removes a database file the program wrote for itself, with its log files.
+void RemoveDatabaseFile(const QString& path);
+
+}  // namespace tolvane

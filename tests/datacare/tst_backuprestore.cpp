@@ -1,0 +1,521 @@
+// Backup and restore through their windows: the main window's Company menu, the company
+// chooser, the file names, the work off the window thread, the restore written into the live
+// database with other connections open, and backups that must change nothing.
+#include "core/clock.h"
+#include "core/dbmodule.h"
+#include "core/forms.h"
+#include "core/modvouchermodify.h"
+#include "core/settings.h"
+#include "datacare/clshuffman.h"
+#include "datacare/coderjob.h"
+#include "datacare/companyfile.h"
+#include "datacare/frmbackup.h"
+#include "datacare/frmrestore.h"
+#include "datacare/frmselectcompany.h"
+#include "datacare/snapshot.h"
+#include "shell/acpribbon.h"
+#include "shell/autobackup.h"
+#include "shell/mdimain.h"
+#include "slips/frmmilkpurchase.h"
+#include "slips/frmmilkpurchaseregister.h"
+#include "slips/modifyvoucher.h"
+#include "tests/slips/storedslips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace tolvane;
+using slipfixture::storedSlip;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 1), QTime(17, 30));  // the stored slips' day
+
+template <class T>
+T* child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+}
+void click(QWidget* w, const char* name) {
+    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
+QString text(QWidget* w, const char* name) {
+    if (auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(name))) return box->text();
+    return child<QLabel>(w, name)->text();
+}
+
+void addSlip(qint64 id, const QString& vehicle) {
+    Fields f = storedSlip(id, "Auto", id);
+    slipfixture::setField(f, "VehicleNo", vehicle);
+    dbModule::Company().addRow("Voucher", f);
+}
+QStringList vehicles(Database& db) {
+    QStringList out;
+    db.forEach("SELECT VehicleNo FROM Voucher ORDER BY VoucherID", {}, [&](const Row& r) {
+        out << r.text("VehicleNo");
+        return true;
+    });
+    return out;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// The company database as it lies on disk: the file and its write-ahead log.
+QList<QByteArray> companyOnDisk() {
+    return {bytesOf(CompanyFilePath()), bytesOf(CompanyFilePath() + "-wal")};
+}
+QStringList keptCopies() {
+    return QDir(dbModule::DataPath()).entryList({"Bookwell12_*.mdb"}, QDir::Files);
+}
+
+// Picks the one company in the chooser that the window's "Select Company" opens.
+void chooseCompany(QWidget* w) {
+    click(w, "cmdSelectCompany");
+    QCOMPARE(modVoucherModify::CallingFormId, qobject_cast<frmBackup*>(w) ? 22 : 26);
+    frmSelectCompany* chooser = nullptr;
+    for (QWidget* c : QApplication::allWidgets())
+        if (auto* s = qobject_cast<frmSelectCompany*>(c); s && !s->isHidden()) chooser = s;
+    QVERIFY(chooser);
+    click(chooser, "cmdSelect");
+}
+
+// Lets the window's work run to its end (a restore runs two pieces of work).
+bool finishWork(QWidget* w) {
+    QPointer<QWidget> alive(w);
+    while (alive && w->findChild<CoderJob*>()->isRunning()) {
+        QSignalSpy done(w->findChild<CoderJob*>(), &CoderJob::finished);
+        if (!done.wait(60000)) return false;
+    }
+    return true;
+}
+
+// A backup of the company database as it stands, written to path.
+void writeBackup(const QString& path) {
+    clsHuffman coder;
+    BackupStep step;
+    WriteBackup(coder, path, step);
+}
+
+// A backup file coded from the bytes of a database file.
+void encodeFile(const QString& source, const QString& path) {
+    clsHuffman coder;
+    coder.EncodeFileOrThrow(source, path);
+}
+
+QWidget* openWindow(QWidget* w) {
+    ShowForm(w);
+    return w;
+}
+
+}  // namespace
+
+class tst_BackupRestore : public QObject {
+    Q_OBJECT
+
+    FixedClock clock_{kNow};
+
+private slots:
+    void init() {
+        setClock(&clock_);
+        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        MdiMain::setExitHandler([] {});
+    }
+    void cleanup() {
+        if (MdiMain::exists()) delete MdiMain::instance();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
+        QTest::qWait(0);
+        setClock(nullptr);
+        modVoucherModify::CurrentUserPosition.clear();
+    }
+
+    // What the operator does: back up from the Company menu, delete a slip, restore, and the
+    // slip is back, in the database and in the open statement, while another program holds
+    // the database open.
+    void backUpDeleteRestoreThroughTheMainWindow() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+        addSlip(2, "MH12AB2222");
+        auto companion = Database::open(CompanyFilePath(), DatabasePassword());
+        QCOMPARE(vehicles(*companion).size(), 2);
+
+        MdiMain* main = MdiMain::instance();
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QMenu* company = main->menu("mnuCompany");
+        QVERIFY(company->menuAction()->isEnabled());
+        QVERIFY(main->menuItem("mnuBackup")->isEnabled());
+        QVERIFY(main->menuItem("mnuRestore")->isEnabled());
+
+        // Backup.
+        QTemporaryDir media;
+        main->menuItem("mnuBackup")->trigger();
+        QWidget* backup = main->singleInstance("frmBackup");
+        QVERIFY(backup);
+        chooseCompany(backup);
+        QCOMPARE(text(backup, "txtCompanyName"), QString("Sunrise Weighbridge"));
+        QCOMPARE(text(backup, "txtCompanyID"), QString("1"));
+        QCOMPARE(text(backup, "txtCompany"), QDir::toNativeSeparators(home.path()));
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        QCOMPARE(text(backup, "txtPath"), media.path());
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
+        QTRY_VERIFY(!main->singleInstance("frmBackup"));
+        const QString file = QDir(media.path()).filePath("1_Sunrise Weighbridge_Backup.bk");
+        QVERIFY(QFileInfo::exists(file));
+        QCOMPARE(prompts.messageTexts(), QStringList());
+
+        // The statement lists both slips; slip 2 is deleted in its own window; a new one is
+        // saved meanwhile.
+        QTest::mouseClick(main->ACPRibbon2->button("3"), Qt::LeftButton);
+        auto* statement = main->mdiArea->activeSubWindow();
+        QCOMPARE(statement->widget()->objectName(), QString("frmMilkPurchaseRegister"));
+        QTableView* list = child<QTableView>(statement->widget(), "lv1");
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        ModifyVoucher(2);
+        QWidget* slipWindow = main->mdiArea->activeSubWindow()->widget();
+        QCOMPARE(slipWindow->objectName(), QString("frmMilkPurchase"));
+        prompts.answer(Answer::Yes);
+        click(slipWindow, "cmdDelete");
+        QCOMPARE(prompts.lastMessage().text, QString("Voucher Deleted."));
+        addSlip(3, "MH12AB3333");
+        QCOMPARE(vehicles(dbModule::Company()), QStringList({"MH12AB1111", "MH12AB3333"}));
+
+        // Restore.
+        main->menuItem("mnuRestore")->trigger();
+        QWidget* restore = main->singleInstance("frmRestore");
+        QVERIFY(restore);
+        chooseCompany(restore);
+        prompts.answerText(file);
+        click(restore, "File1");
+        QCOMPARE(text(restore, "Label1_1"), file);
+        prompts.answer(Answer::Yes);
+        prompts.clear();
+        click(restore, "cmdRestore");
+        QVERIFY(finishWork(restore));
+        QTRY_VERIFY(!main->singleInstance("frmRestore"));
+
+        // Asked once, naming the file, its date and where the replaced data goes.
+        QCOMPARE(prompts.asked().size(), 1);
+        const MessageRequest asked = prompts.lastMessage();
+        const QString kept = ReplacedCopyPath(kNow);
+        QCOMPARE(asked.title, QString("Restore"));
+        QCOMPARE(asked.buttons, Buttons::YesNo);
+        QCOMPARE(asked.defaultAnswer, Answer::No);
+        QVERIFY(asked.text.contains("\r" + file + "\rwritten on " +
+                                    QFileInfo(file).lastModified().toString("dd-MM-yyyy hh:mm") +
+                                    "?"));
+        QVERIFY(asked.text.endsWith("\r" + kept));
+
+        // The slips are as backed up, for this program and for the other connection.
+        const QStringList backedUp{"MH12AB1111", "MH12AB2222"};
+        QCOMPARE(vehicles(dbModule::Company()), backedUp);
+        QCOMPARE(vehicles(*companion), backedUp);
+        QCOMPARE(companion->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(companion->scalar("PRAGMA journal_mode").toString(), QString("wal"));
+        // The replaced data is kept, under the key.
+        auto keptDb = Database::open(kept, DatabasePassword());
+        QCOMPARE(vehicles(*keptDb), QStringList({"MH12AB1111", "MH12AB3333"}));
+        QCOMPARE(keptCopies(), QStringList{QFileInfo(kept).fileName()});
+
+        // The slip window that showed old data is gone; the statement lists the slips again.
+        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+            QVERIFY(!qobject_cast<SlipForm*>(sub->widget()));
+        main->mdiArea->setActiveSubWindow(statement);
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(main->OptionsSet.recordCount(), 1);
+    }
+
+    void unrestorableBackupsChangeNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        // clang-format off
+        QTest::newRow("checksum changed") << "checksum" << "checksum did not match";
+        QTest::newRow("cut short") << "truncated" << "";
+        QTest::newRow("empty file") << "empty" << "damaged or cut short";
+        QTest::newRow("not a backup") << "foreign" << "identification string not found";
+        QTest::newRow("missing file") << "missing" << "Source file does not exist";
+        QTest::newRow("database under another key") << "wrong key" << "opens with the database password (another key, or a damaged file)";
+        QTest::newRow("database of another program") << "no tables" << "has no table MilkRates";
+        QTest::newRow("damaged database") << "damaged" << "The database in it is damaged";
+        // clang-format on
+    }
+    void unrestorableBackupsChangeNothing() {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+
+        const QString bad = home.file("bad.bk");
+        const QString snapshot = home.file("snapshot.mdb");
+        auto writeBytes = [&](const QByteArray& bytes) {
+            QFile f(bad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        if (kind == "checksum" || kind == "truncated") {
+            writeBackup(bad);
+            QByteArray bytes = bytesOf(bad);
+            if (kind == "checksum")
+                bytes[4] = char(bytes[4] ^ 0x5a);
+            else
+                bytes.truncate(bytes.size() / 2);
+            writeBytes(bytes);
+        } else if (kind == "empty") {
+            writeBytes({});
+        } else if (kind == "foreign") {
+            writeBytes("Weighbridge notes, not a backup.\n");
+        } else if (kind != "missing") {
+            WriteEncryptedSnapshot(dbModule::Company(), snapshot,
+                                   kind == "wrong key" ? "another key" : DatabasePassword());
+            if (kind == "no tables") {
+                auto db = Database::open(snapshot, DatabasePassword());
+                db->executeScript("DROP TABLE MilkRates;");
+            } else if (kind == "damaged") {
+                // The slips' page, not the schema's: the file opens, the check fails.
+                const qint64 page =
+                    Database::open(snapshot, DatabasePassword())
+                        ->scalar("SELECT rootpage FROM sqlite_master WHERE name = 'Voucher'")
+                        .toLongLong();
+                QFile f(snapshot);
+                QVERIFY(page > 1 && f.open(QIODevice::ReadWrite));
+                f.seek((page - 1) * 1024 + 100);
+                f.write(QByteArray(200, '\0'));
+            }
+            encodeFile(snapshot, bad);
+        }
+
+        auto* restore = openWindow(new frmRestore);
+        chooseCompany(restore);
+        prompts.answerText(bad);
+        click(restore, "File1");
+        const QList<QByteArray> before = companyOnDisk();
+        click(restore, "cmdRestore");
+        QVERIFY(finishWork(restore));
+
+        QCOMPARE(prompts.asked().size(), 2);  // the file, then the one box
+        const MessageRequest told = prompts.lastMessage();
+        QCOMPARE(told.title, QString("Restore"));
+        QCOMPARE(told.icon, Icon::Exclamation);
+        QVERIFY2(told.text.startsWith("The backup cannot be restored.\r") &&
+                     told.text.contains(why) &&
+                     told.text.endsWith("\r\rThe company database is unchanged."),
+                 qPrintable(told.text));
+        QVERIFY(companyOnDisk() == before);
+        QCOMPARE(vehicles(dbModule::Company()), QStringList{"MH12AB1111"});
+        QVERIFY(!QFileInfo::exists(RestoreTempPath()));
+        QCOMPARE(keptCopies(), QStringList());
+        // The window stays for another try.
+        QVERIFY(restore->isVisible());
+        QVERIFY(child<QPushButton>(restore, "cmdRestore")->isEnabled());
+    }
+
+    void restoreRefusesUntilAllowedAndConfirmed() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        const QString file = home.file("today.bk");
+        writeBackup(file);
+        addSlip(1, "MH12AB1111");
+        const QList<QByteArray> before = companyOnDisk();
+        auto* restore = openWindow(new frmRestore);
+        restore->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(restore));
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(restore, "File1"));
+
+        // No company, no file.
+        click(restore, "cmdRestore");
+        QCOMPARE(prompts.lastMessage().text, QString("Select Company to restore"));
+        QCOMPARE(prompts.lastMessage().title, ProgramTitle());
+        chooseCompany(restore);
+        click(restore, "cmdRestore");
+        QCOMPARE(prompts.lastMessage().text,
+                 QString("Select Backup File Path and then Click Restore Button..."));
+        QCOMPARE(prompts.lastMessage().title, QString("Select Path ..."));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Information);
+
+        // The file chooser starts among the daily backups and offers backup files.
+        prompts.answerText(file);
+        click(restore, "File1");
+        const FileRequest chooser = prompts.asked().last().file;
+        QCOMPARE(chooser.kind, FileRequest::OpenFile);
+        QCOMPARE(chooser.directory, ProgramPath("Backup"));
+        QCOMPARE(chooser.filter, QString("Backup files (*.bk)"));
+        // A cancelled chooser keeps the file chosen before.
+        click(restore, "File1");
+        QCOMPARE(text(restore, "Label1_1"), file);
+
+        // A position other than SUPER USER, even in other letter case, may not restore.
+        for (const char* position : {"CLERK", "super user"}) {
+            modVoucherModify::CurrentUserPosition = position;
+            click(restore, "cmdRestore");
+            QCOMPARE(
+                prompts.lastMessage().text,
+                QString(
+                    "Only a user whose position is SUPER USER may restore the company database."));
+            QVERIFY(!restore->findChild<CoderJob*>()->isRunning());
+        }
+
+        // Said No to: nothing changes, and the window stays.
+        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        prompts.answer(Answer::No);
+        click(restore, "cmdRestore");
+        // While the backup is read, no second run starts and the window does not close.
+        QVERIFY(!child<QPushButton>(restore, "cmdRestore")->isEnabled());
+        QVERIFY(!child<QPushButton>(restore, "cmdExit")->isEnabled());
+        QVERIFY(!restore->close());
+        QVERIFY(finishWork(restore));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Question);
+        QVERIFY(companyOnDisk() == before);
+        QVERIFY(!QFileInfo::exists(RestoreTempPath()));
+        QCOMPARE(keptCopies(), QStringList());
+        QVERIFY(restore->isVisible());
+        click(restore, "cmdExit");
+        QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(restore) < 0);
+    }
+
+    void dailyBackupRestores() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+        clsHuffman coder;
+        TakeAutoBackup(coder, kNow.date());
+        dbModule::Company().execute("DELETE FROM Voucher");
+
+        auto* restore = openWindow(new frmRestore);
+        chooseCompany(restore);
+        prompts.answerText(AutoBackupFile(kNow.date()));
+        click(restore, "File1");
+        prompts.answer(Answer::Yes);
+        click(restore, "cmdRestore");
+        QVERIFY(finishWork(restore));
+        QCOMPARE(vehicles(dbModule::Company()), QStringList{"MH12AB1111"});
+        QCOMPARE(prompts.messageTexts().size(), 1);
+    }
+
+    void backupWindow() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        QTemporaryDir media;
+        auto* backup = openWindow(new frmBackup);
+
+        // No folder: a notice and no file.
+        click(backup, "cmdCreateBackup");
+        QCOMPARE(prompts.lastMessage().text,
+                 QString("Select Backup File Path and then Click Create Backup Button..."));
+        QCOMPARE(prompts.lastMessage().title, QString("Select Backup Path ..."));
+        QVERIFY(!backup->findChild<CoderJob*>()->isRunning());
+        // The folder picker; cancelling it empties the path.
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        QCOMPARE(prompts.asked().last().file.kind, FileRequest::Folder);
+        QCOMPARE(prompts.asked().last().file.title, QString("Please select a folder"));
+        click(backup, "cmdBrowse");
+        QCOMPARE(text(backup, "txtPath"), QString());
+
+        // No company chosen: "__Backup.bk". The bar follows the coder to 100, and while it
+        // works a second click or Exit does nothing.
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        QList<int> values;
+        QStringList status;
+        connect(backup->findChild<CoderJob*>(), &CoderJob::Progress, this, [&] {
+            values << child<QProgressBar>(backup, "ProgressBar1")->value();
+            status << text(backup, "Label3");
+        });
+        QPointer<QWidget> alive(backup);
+        click(backup, "cmdCreateBackup");
+        QVERIFY(child<QProgressBar>(backup, "ProgressBar1")->isVisible());
+        QVERIFY(!child<QPushButton>(backup, "cmdCreateBackup")->isEnabled());
+        QVERIFY(!child<QPushButton>(backup, "Command1")->isEnabled());
+        QVERIFY(!backup->close());
+        QVERIFY(finishWork(backup));
+        QTRY_VERIFY(!alive);
+        QCOMPARE(values.last(), 100);
+        QCOMPARE(status.last(), QString("Saving Compressed File ..."));
+        QCOMPARE(status.first(), QString("Compressing Database"));
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files), QStringList{"__Backup.bk"});
+
+        // A company name with separators and ".." still writes into the chosen folder; a
+        // second backup of the same name replaces the first.
+        dbModule::Company().execute("UPDATE Company SET CompanyName = '../../x/..\\y:z'");
+        const QString named = QDir(media.path()).filePath("1_.._.._x_.._y_z_Backup.bk");
+        for (int run = 0; run < 2; ++run) {
+            if (run == 1) addSlip(1, "MH12AB1111");
+            backup = openWindow(new frmBackup);
+            chooseCompany(backup);
+            prompts.answerText(media.path());
+            click(backup, "cmdBrowse");
+            click(backup, "cmdCreateBackup");
+            QVERIFY(finishWork(backup));
+        }
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files),
+                 QStringList({"1_.._.._x_.._y_z_Backup.bk", "__Backup.bk"}));
+        clsHuffman coder;
+        coder.DecodeFileTo(named, home.file("check.mdb"));
+        QCOMPARE(vehicles(*Database::open(home.file("check.mdb"), DatabasePassword())),
+                 QStringList{"MH12AB1111"});
+        QCOMPARE(prompts.messageTexts().size(), 1);
+
+        // No database to copy: the error box, the window stays, the older file stays.
+        const QByteArray older = bytesOf(named);
+        dbModule::CompanyDb.reset();
+        QVERIFY(QFile::rename(CompanyFilePath(), home.file("away.mdb")));
+        backup = openWindow(new frmBackup);
+        chooseCompany(backup);  // the chooser cannot read it either
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
+        QVERIFY(backup->isVisible());
+        QCOMPARE(bytesOf(named), older);
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void fileNames_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        // clang-format off
+        QTest::newRow("plain") << "1" << "Sunrise Weighbridge" << "1_Sunrise Weighbridge_Backup.bk";
+        QTest::newRow("none chosen") << "" << "" << "__Backup.bk";
+        QTest::newRow("separators") << "1" << "a/b\\c" << "1_a_b_c_Backup.bk";
+        QTest::newRow("parent folder") << "1" << ".." << "1_.._Backup.bk";
+        QTest::newRow("refused characters") << "1" << "A:B*C?D\"E<F>G|H\tI" << "1_A_B_C_D_E_F_G_H_I_Backup.bk";
+        QTest::newRow("long name") << "1" << QString(300, QChar(0x00e9)) << "1_" + QString(94, QChar(0x00e9)) + "_Backup.bk";
+        // clang-format on
+    }
+    void fileNames() {
+        QFETCH(QString, id);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QCOMPARE(BackupFileName("/media/usb", id, name), "/media/usb/" + file);
+        QCOMPARE(BackupFileName("/", id, name), "/" + file);
+    }
+};
+
+QTEST_MAIN(tst_BackupRestore)
+#include "tst_backuprestore.moc"
