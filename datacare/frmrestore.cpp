@@ -158,7 +158,7 @@ bool frmRestore::ConfirmRestore(const QString& backupFile, const QString& keepPa
         QStringLiteral(
             "Restore the company database from the backup\r%1\rwritten on %2?\r\r"
             "Everything now in the database is replaced by the backup, and the open "
-            "weigh-slip windows close. The present data is kept in\r%3")
+            "windows that show its data close. The present data is kept in\r%3")
             .arg(QDir::toNativeSeparators(backupFile), written, QDir::toNativeSeparators(keepPath));
     return MsgBox(question, Buttons::YesNo, Icon::Question, kTitle, Answer::No) == Answer::Yes;
 }

@@ -10,7 +10,6 @@
 #include "shell/dailysummary.h"
 #include "shell/shellstore.h"
 #include "shell/windows.h"
-#include "slips/slipform.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -188,16 +187,25 @@ bool MdiMain::profileOffered() const {
 
 void MdiMain::CompanyReplaced() {
     Trapped([this] {
-        // Rows read before a restore are stale. The weigh-slip windows may show a slip that
-        // is no more, so they close; the settings are read again.
+        // Rows read before a restore are stale. Windows that hold nothing of the company
+        // database, or read it afresh when the user comes back to them, stay; every other one
+        // shows replaced data and closes. The settings are read again.
+        static const QStringList kStay = {QStringLiteral("frmMilkPurchaseRegister"),
+                                          QStringLiteral("frmCRViewer"),
+                                          QStringLiteral("frmBackup"),
+                                          QStringLiteral("frmRestore"),
+                                          QStringLiteral("frmRemoveNull"),
+                                          QStringLiteral("frmSelectCompany"),
+                                          QStringLiteral("frmCalendar"),
+                                          QStringLiteral("frmConversions")};
         modVoucherModify::NavigationSet = Recordset();
         for (QMdiSubWindow* sub : mdiArea->subWindowList())
-            if (qobject_cast<SlipForm*>(sub->widget())) sub->close();
+            if (sub->widget() && !kStay.contains(sub->widget()->objectName())) sub->close();
         Timer1->stop();
         nextSummary_ = QDateTime();
         ReportTime = QDateTime();
         VatJournalSet = Recordset();
-        OptionsSet = shellstore::OptionsRows(dbModule::Company());
+        OptionsSet = FindOptions(dbModule::Company());
         ArmDailySummary();
     });
 }

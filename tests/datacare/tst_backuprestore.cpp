@@ -163,7 +163,9 @@ private slots:
         QVERIFY(main->menuItem("mnuBackup")->isEnabled());
         QVERIFY(main->menuItem("mnuRestore")->isEnabled());
 
-        // Backup.
+        // Backup, of settings the main window has not read.
+        dbModule::Company().execute("UPDATE Options SET OT33 = '9815000000'");
+        QVERIFY(!main->OptionsSet->smsMobile);
         QTemporaryDir media;
         main->menuItem("mnuBackup")->trigger();
         QWidget* backup = main->singleInstance("frmBackup");
@@ -197,6 +199,9 @@ private slots:
         QCOMPARE(prompts.lastMessage().text, QString("Voucher Deleted."));
         addSlip(3, "MH12AB3333");
         QCOMPARE(vehicles(dbModule::Company()), QStringList({"MH12AB1111", "MH12AB3333"}));
+        // The company window shows the company as it is now.
+        QTest::mouseClick(main->ACPRibbon2->button("5"), Qt::LeftButton);
+        QVERIFY(main->singleInstance("frmCompany"));
 
         // Restore.
         main->menuItem("mnuRestore")->trigger();
@@ -235,12 +240,18 @@ private slots:
         QCOMPARE(vehicles(*keptDb), QStringList({"MH12AB1111", "MH12AB3333"}));
         QCOMPARE(keptCopies(), QStringList{QFileInfo(kept).fileName()});
 
-        // The slip window that showed old data is gone; the statement lists the slips again.
+        // The slip and company windows that showed replaced data are gone; the statement
+        // stays and lists the slips again.
+        QTRY_VERIFY(!main->singleInstance("frmCompany"));
+        QStringList open;
         for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
-            QVERIFY(!qobject_cast<SlipForm*>(sub->widget()));
+            open << sub->widget()->objectName();
+        QCOMPARE(open, QStringList{"frmMilkPurchaseRegister"});
         main->mdiArea->setActiveSubWindow(statement);
         QTRY_COMPARE(list->model()->rowCount(), 2);
-        QCOMPARE(main->OptionsSet.recordCount(), 1);
+        // The main window reads the settings again: the backup's mobile number is the one.
+        QVERIFY(main->OptionsSet);
+        QCOMPARE(main->OptionsSet->smsMobile, std::optional<QString>("9815000000"));
     }
 
     void unrestorableBackupsChangeNothing_data() {
