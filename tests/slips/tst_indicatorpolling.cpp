@@ -512,7 +512,10 @@ private slots:
             scale.stream(weight, 1);
             QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(),
                                       QString::fromLatin1(weight.left(6)), kPatience);
-            runEventLoop(500);
+            // Each round streams until it has its share of ticks and readings, however busy
+            // the machine is.
+            QTRY_VERIFY_WITH_TIMEOUT(ticks.size() > round * 420 && readings.size() > round * 62,
+                                     2 * kPatience);
             scale.stall();
             runEventLoop(200);
             scale.vanish();
