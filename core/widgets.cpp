@@ -53,8 +53,9 @@ QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale) {
     f.setPointSizeF(f.pointSizeF() * scale);
     f.setBold(true);
     l->setFont(f);
+    // Not keyed on the name, so a window may give its heading another name.
     l->setStyleSheet(QStringLiteral(
-        "QLabel#lblHeader { background: #2f5d7c; color: white; padding: 5px; border-radius: 3px; }"));
+        "QLabel { background: #2f5d7c; color: white; padding: 5px; border-radius: 3px; }"));
     return l;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QWidget>
 #include <deque>
 
 namespace tolvane {
@@ -71,5 +72,13 @@ QStringList contents(Database& db);
 
 // The text of a PDF file as pdftotext lays it out.
 QString PdfText(const QString& path);
+
+// A window's control by name; a missing one stops the test.
+template <class T = QWidget>
+T* child(QWidget* window, const QString& name) {
+    T* c = window->findChild<T*>(name);
+    if (!c) qFatal("no control %s", qPrintable(name));
+    return c;
+}
 
 }  // namespace tolvane::test
