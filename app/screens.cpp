@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -140,6 +141,18 @@ int main(int argc, char** argv) {
     chooser->show();
     save(chooser, QStringLiteral("07-frmSelectCompany"));
     chooser->close();
+    for (const char* name : {"frmConversions", "frmCalendar"}) {
+        QWidget* w = FormFactories().value(QString::fromLatin1(name))();
+        w->show();
+        // The converter after a kilogram was typed and Enter pressed.
+        if (auto* kilos = w->findChild<QLineEdit*>(QStringLiteral("Kilos"))) {
+            kilos->setText(QStringLiteral("1"));
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(kilos, &enter);
+        }
+        save(w, QStringLiteral("07-") + QString::fromLatin1(name));
+        w->close();
+    }
     saveSlip(QStringLiteral("10-slip"));
 
     // The companion programs, each on the same program folder.

@@ -10,6 +10,8 @@
 #include "slips/frmmanual.h"
 #include "slips/frmmilkpurchase.h"
 #include "slips/frmmilkpurchaseregister.h"
+#include "utilities/frmcalendar.h"
+#include "utilities/frmconversions.h"
 
 namespace tolvane {
 
@@ -23,6 +25,8 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     f.insert(QStringLiteral("frmBackup"), [] { return new frmBackup; });
     f.insert(QStringLiteral("frmRestore"), [] { return new frmRestore; });
     f.insert(QStringLiteral("frmRemoveNull"), [] { return new frmRemoveNull; });
+    f.insert(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
+    f.insert(QStringLiteral("frmConversions"), [] { return new frmConversions; });
     return f;
 }
 

@@ -127,6 +127,25 @@ private slots:
         QVERIFY(prompts.asked().isEmpty());
     }
 
+    // The calendar and the converter are items of the switched-off Utilities menu; each
+    // command shows its one window.
+    void utilityCommands() {
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        MdiMain* main = MdiMain::instance();
+        main->show();
+        QVERIFY(!main->menu("mnuUtilities")->menuAction()->isEnabled());
+        for (int i = 0; i < 2; ++i) {
+            main->menuItem("mnuCalendar")->trigger();
+            main->menuItem("mnuConversion")->trigger();
+        }
+        QStringList open;
+        for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+            open << sub->widget()->windowTitle();
+        QCOMPARE(open, QStringList({"Calendar", "Conversions"}));
+        QCOMPARE(main->singleInstance("frmCalendar")->objectName(), QString("frmCalendar"));
+    }
+
     void missingCalculatorShowsTheBox() {
         test::TestHome home;
         test::ScriptedPrompter prompts;
