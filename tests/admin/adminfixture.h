@@ -4,8 +4,11 @@
 // and control helpers, with a shown window of its own and a few more clicks.
 #include "tests/slips/slipfixture.h"
 
+#include "core/passwordhash.h"
+
 #include <QCheckBox>
 #include <memory>
+#include <optional>
 
 namespace adminfixture {
 
@@ -31,5 +34,43 @@ inline void tick(QWidget* w, const char* name) {
 inline void update(QWidget* w) {
     click(button(w, "cmdUpdate"));
 }
+
+inline QCheckBox* check(QWidget* w, const char* name) {
+    return child<QCheckBox>(w, name);
+}
+
+// The fixture of the user and position windows: a logged-in position of the test's choice,
+// users with hashed passwords and rights rows.
+struct AccountsEnv : Env {
+    explicit AccountsEnv(const QString& position = QStringLiteral("SUPER USER")) {
+        modVoucherModify::CurrentUserPosition = position;
+    }
+    void addUser(qint64 id, const QString& name, const QString& position,
+                 const QString& password = QStringLiteral("pw")) {
+        db().addRow(QStringLiteral("Users"),
+                    {{QStringLiteral("UserID"), id},
+                     {QStringLiteral("UserName"), name},
+                     {QStringLiteral("UserFullName"), name},
+                     {QStringLiteral("UserPosition"), position},
+                     {QStringLiteral("Password"), HashPassword(password)}});
+    }
+    // One rights row; flags in the order Add, Modify, Delete, View, Print.
+    void addRights(const QString& position, const QString& entry, const QVariantList& flags) {
+        db().addRow(QStringLiteral("UserProfile"), {{QStringLiteral("Position"), position},
+                                                    {QStringLiteral("Entry"), entry},
+                                                    {QStringLiteral("Add"), flags.value(0)},
+                                                    {QStringLiteral("Modify"), flags.value(1)},
+                                                    {QStringLiteral("Delete"), flags.value(2)},
+                                                    {QStringLiteral("View"), flags.value(3)},
+                                                    {QStringLiteral("Print"), flags.value(4)}});
+    }
+    std::optional<Row> user(const QString& name) {
+        return db().firstRow(QStringLiteral("SELECT * FROM Users WHERE UserName = ?"), {name});
+    }
+    // The first value of a query as a whole number (counts, numbers).
+    qint64 number(const QString& sql, const Params& params = {}) {
+        return db().scalar(sql, params).toLongLong();
+    }
+};
 
 }  // namespace adminfixture

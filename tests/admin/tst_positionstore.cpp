@@ -1,0 +1,150 @@
+#include "admin/positionstore.h"
+#include "tests/admin/adminfixture.h"
+
+using namespace adminfixture;
+
+class tst_PositionStore : public QObject {
+    Q_OBJECT
+
+    static QStringList rightsRows(Database& db, const QString& position) {
+        QStringList rows;
+        db.forEach(QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? ORDER BY rowid"),
+                   {position}, [&](const Row& r) {
+                       QStringList cells{r.text("Position"), r.text("Entry")};
+                       for (const char* f : {"Add", "Modify", "Delete", "View", "Print"})
+                           cells << (isNull(r.value(f)) ? QString("-") : r.text(f));
+                       rows << cells.join('|');
+                       return true;
+                   });
+        return rows;
+    }
+
+private slots:
+    void numbering_data() {
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("empty table") << QList<int>{} << qint64(1);
+        QTest::newRow("one") << QList<int>{1} << qint64(2);
+        QTest::newRow("gaps after deletions") << QList<int>{1, 2, 7} << qint64(8);
+    }
+    void numbering() {
+        QFETCH(QList<int>, stored);
+        QFETCH(qint64, expected);
+        AccountsEnv env;
+        env.db().execute("DELETE FROM Position");
+        for (int id : stored)
+            env.db().addRow("Position",
+                            {{"PositionId", id}, {"PositionName", QString("P%1").arg(id)}});
+        PositionRecord rec;
+        rec.name = "Weigher";
+        QCOMPARE(PositionStore::company().addPosition(rec), PositionStore::Outcome::Done);
+        QCOMPARE(rec.positionId, expected);
+        QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Weigher'"),
+                 expected);
+    }
+
+    void twelveRowsForANewPosition() {
+        AccountsEnv env;
+        PositionRecord rec;
+        rec.name = "O'Hara's crew";  // a quote goes in as it is typed
+        rec.rights[0][FlagAdd] = true;
+        rec.rights[2][FlagPrint] = true;
+        QCOMPARE(PositionStore::company().addPosition(rec), PositionStore::Outcome::Done);
+        const QString p = rec.name;
+        QCOMPARE(rightsRows(env.db(), p),
+                 (QStringList{p + "|Sales|Y|N|N|N|N", p + "|Purchase|N|N|N|N|N",
+                              p + "|User|N|N|N|N|Y", p + "|Account Vouchers|N|N|N|N|N",
+                              p + "|Account Reports|-|-|-|N|-", p + "|Customer|N|N|N|N|N",
+                              p + "|Items|N|N|N|N|N", p + "|Order Register|-|-|-|N|-",
+                              p + "|Bill Register|-|-|-|N|-", p + "|Inventory Reports|-|-|-|N|-",
+                              p + "|Order Totals|-|-|-|N|-", p + "|Bill Totals|-|-|-|N|-"}));
+        // The lookup every window uses sees the new rows.
+        QCOMPARE(modVoucherModify::GetUserRight(p, "Sales", "Add").toString(), QString("Y"));
+        QCOMPARE(modVoucherModify::GetUserRight(p, "Sales", "View").toString(), QString("N"));
+    }
+
+    void duplicateNamesInAnyCase() {
+        AccountsEnv env;
+        PositionStore store = PositionStore::company();
+        PositionRecord rec;
+        rec.name = "super User";
+        QCOMPARE(store.addPosition(rec), PositionStore::Outcome::NameTaken);
+        QCOMPARE(rec.positionId, qint64(0));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(1));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
+        QVERIFY(store.nameTaken("SUPER USER"));
+        QVERIFY(!store.nameTaken("SUPER"));
+    }
+
+    void loadAndRewriteKeepWhatIsStored() {
+        AccountsEnv env;
+        env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "Clerk"}});
+        const QVariant Y("Y"), N("N"), Null;
+        // "Purchase" has no row; a lower-case y and a Null tick nothing; the unseen entries
+        // hold a mix that must survive; a second "Sales" row is ignored.
+        env.addRights("CLERK", "Sales", {Y, QVariant("y"), Null, Y, N});
+        env.addRights("Clerk", "Sales", {N, N, N, N, N});
+        env.addRights("Clerk", "User", {N, Y, N, N, N});
+        env.addRights("Clerk", "Account Vouchers", {Y, N, Y, N, Y});
+        env.addRights("Clerk", "Items", {Y, Y, Y, Y, Y});
+        env.addRights("Clerk", "Bill Totals", {Y, Y, Y, Y, Y});
+        PositionStore store = PositionStore::company();
+        auto rec = store.position(5);
+        QVERIFY(rec);
+        QCOMPARE(rec->name, QString("Clerk"));
+        QCOMPARE(rec->rights[0], (EntryFlags{true, false, false, true, false}));
+        QCOMPARE(rec->rights[1], (EntryFlags{}));
+        QCOMPARE(rec->rights[2], (EntryFlags{false, true, false, false, false}));
+        QCOMPARE(rec->rights[3], (EntryFlags{true, false, true, false, true}));
+        // A view-only entry reads only its View flag.
+        QCOMPARE(rec->rights[11], (EntryFlags{false, false, false, true, false}));
+        QVERIFY(!store.position(6));
+
+        rec->rights[2][FlagAdd] = true;
+        store.rewritePosition(*rec);
+        QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Clerk'"),
+                 qint64(5));
+        const QStringList rows = rightsRows(env.db(), "Clerk");
+        QCOMPARE(rows.size(), 12);
+        QCOMPARE(rows[0], QString("Clerk|Sales|Y|N|N|Y|N"));
+        QCOMPARE(rows[1], QString("Clerk|Purchase|N|N|N|N|N"));
+        QCOMPARE(rows[2], QString("Clerk|User|Y|Y|N|N|N"));
+        QCOMPARE(rows[3], QString("Clerk|Account Vouchers|Y|N|Y|N|Y"));
+        QCOMPARE(rows[6], QString("Clerk|Items|Y|Y|Y|Y|Y"));
+        QCOMPARE(rows[11], QString("Clerk|Bill Totals|-|-|-|Y|-"));
+    }
+
+    void listInNameOrder() {
+        AccountsEnv env;
+        env.db().addRow("Position", {{"PositionId", 2}, {"PositionName", "weigher"}});
+        env.db().addRow("Position", {{"PositionId", 3}, {"PositionName", "Accounts"}});
+        QStringList names;
+        for (const PositionItem& p : PositionStore::company().positions()) names << p.name;
+        QCOMPARE(names, (QStringList{"Accounts", "SUPER USER", "weigher"}));
+        QCOMPARE(PositionStore::company().positionNames(),
+                 (QStringList{"SUPER USER", "weigher", "Accounts"}));
+    }
+
+    void deleteRefusedWhileAUserHoldsIt() {
+        AccountsEnv env;
+        PositionStore store = PositionStore::company();
+        PositionRecord rec;
+        rec.name = "Night Shift";
+        store.addPosition(rec);
+        env.addUser(2, "ravi", "NIGHT SHIFT");
+        QVERIFY(store.heldByUser("Night Shift"));
+        QCOMPARE(store.deletePosition(rec.positionId), PositionStore::Outcome::HeldByUser);
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Night Shift'"),
+                 qint64(12));
+        env.db().execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
+        QCOMPARE(store.deletePosition(rec.positionId), PositionStore::Outcome::Done);
+        QVERIFY(!store.position(rec.positionId));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Night Shift'"),
+                 qint64(0));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.deletePosition(rec.positionId));
+    }
+};
+
+QTEST_MAIN(tst_PositionStore)
+#include "tst_positionstore.moc"
