@@ -1,0 +1,116 @@
+#include "admin/frmusers.h"
+
+#include "admin/positionstore.h"
+#include "core/dbmodule.h"
+#include "core/errorbox.h"
+#include "core/modvouchermodify.h"
+#include "core/prompts.h"
+#include "core/widgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tolvane {
+
+namespace {
+const QString kSuperUser = QStringLiteral("SUPER USER");
+const QString kUserEntry = QStringLiteral("User");
+
+bool isSuperUser() {
+    return modVoucherModify::CurrentUserPosition == kSuperUser;
+}
+}  // namespace
+
+frmUsers::frmUsers(QWidget* parent)
+    : UserAccountForm("frmUsers", QStringLiteral("User's Information"), QStringLiteral("&New"),
+                      parent) {
+    cboPosition = named(new QComboBox(Frame1), "cboPosition");
+    addField(QStringLiteral("User Name:"), txtUserName);
+    addField(QStringLiteral("Position:"), cboPosition);
+    addField(QStringLiteral("Password:"), txtPassword);
+    finishLayout();
+    Form_Load();
+}
+
+void frmUsers::Form_Load() {
+    Trapped([&] {
+        dbModule::OpenCompanyDatabase();
+        // Only an explicit "N" takes a command away, for as long as the window lives.
+        if (!modVoucherModify::Allowed(kUserEntry, QStringLiteral("Add"))) cmdAdd->hide();
+        if (!modVoucherModify::Allowed(kUserEntry, QStringLiteral("Modify"))) cmdUpdate->hide();
+        if (!modVoucherModify::Allowed(kUserEntry, QStringLiteral("Delete"))) cmdDelete->hide();
+    });
+}
+
+void frmUsers::FillPositions() {
+    cboPosition->clear();
+    for (const QString& name : PositionStore::company().positionNames())
+        // Whoever holds "SUPER USER" has every right: only a super user may hand it on.
+        if (name.compare(kSuperUser, Qt::CaseInsensitive) != 0) cboPosition->addItem(name);
+    if (isSuperUser()) cboPosition->addItem(kSuperUser);
+    cboPosition->setCurrentIndex(cboPosition->count() > 0 ? 0 : -1);
+}
+
+void frmUsers::prepareNew() {
+    FillPositions();
+}
+
+bool frmUsers::CheckNewUser() {
+    // A user without a position could not log in.
+    if (txtUserName->text().isEmpty() || txtPassword->text().isEmpty() ||
+        cboPosition->currentText().isEmpty()) {
+        notice(QStringLiteral("Fill up all the required fields."));
+        return false;
+    }
+    return true;
+}
+
+bool frmUsers::CheckChangedUser() {
+    if (txtUserName->text().isEmpty() || cboPosition->currentText().isEmpty()) {
+        notice(QStringLiteral("Fill up all the required fields."));
+        return false;
+    }
+    return true;
+}
+
+void frmUsers::WriteUserFields(UserRecord& rec) {
+    rec.userName = txtUserName->text();
+    rec.fullName = txtUserName->text();
+    // The stored position keeps its spelling when the same one is chosen: the position rule
+    // compares it exactly.
+    const QString chosen = cboPosition->currentText();
+    if (rec.position.compare(chosen, Qt::CaseInsensitive) != 0) rec.position = chosen;
+    rec.password = txtPassword->text();
+}
+
+void frmUsers::reportNameTaken(const QString& name) {
+    MsgBox(QStringLiteral("Username : ") + name + QStringLiteral(" already exists"));
+}
+
+bool frmUsers::mayOpen(const UserAccount& user) const {
+    return isSuperUser() || user.position == modVoucherModify::CurrentUserPosition;
+}
+
+bool frmUsers::mayDelete() const {
+    return modVoucherModify::Allowed(kUserEntry, QStringLiteral("Delete"));
+}
+
+void frmUsers::ShowUserFields(const UserAccount& user) {
+    FillPositions();
+    int at = cboPosition->findText(user.position, Qt::MatchFixedString);
+    // A stored position the list lacks stays what it is, rather than turning into the
+    // first one on Update.
+    if (at < 0 && !user.position.isEmpty()) {
+        cboPosition->addItem(user.position);
+        at = cboPosition->count() - 1;
+    }
+    if (at >= 0) cboPosition->setCurrentIndex(at);
+}
+
+QString frmUsers::deletedNotice() const {
+    return QStringLiteral("User Deleted.");
+}
+
+}  // namespace tolvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "admin/useraccountform.h"
+
+class QComboBox;
+
+namespace tolvane {
+
+// The user accounts window. The rights entry "User" of the logged-in position decides which
+// of New, Search and Delete exist; a user who is not "SUPER USER" may open only accounts of
+// the own position and is never offered the position "SUPER USER".
+class frmUsers : public UserAccountForm {
+    Q_OBJECT
+public:
+    explicit frmUsers(QWidget* parent = nullptr);
+
+private:
+    void Form_Load();
+    // The positions a user may be given, "SUPER USER" last and only for a super user.
+    void FillPositions();
+
+    void prepareNew() override;
+    bool CheckNewUser() override;
+    bool CheckChangedUser() override;
+    void WriteUserFields(UserRecord& rec) override;
+    void reportNameTaken(const QString& name) override;
+    bool mayOpen(const UserAccount& user) const override;
+    bool mayDelete() const override;
+    void ShowUserFields(const UserAccount& user) override;
+    QString deletedNotice() const override;
+
+    QComboBox* cboPosition;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,258 @@
+#include "admin/frmposition.h"
+#include "core/settings.h"
+#include "tests/admin/adminfixture.h"
+
+#include <QGroupBox>
+#include <QTreeWidget>
+
+using namespace adminfixture;
+
+namespace {
+
+QTreeWidget* list(QWidget* w) {
+    return child<QTreeWidget>(w, "lv1");
+}
+
+QStringList listed(QWidget* w) {
+    QStringList names;
+    for (int i = 0; i < list(w)->topLevelItemCount(); ++i)
+        names << list(w)->topLevelItem(i)->text(1);
+    return names;
+}
+
+// Double-clicks the list row of that position, as the user opens it.
+void open(QWidget* w, const QString& name) {
+    QTreeWidget* lv = list(w);
+    const auto found = lv->findItems(name, Qt::MatchExactly, 1);
+    if (found.isEmpty()) qFatal("no row %s", qPrintable(name));
+    const QPoint at = lv->visualItemRect(found.first()).center();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The ticked boxes of the three shown entries, as "Sales:Add" and so on.
+QStringList ticked(QWidget* w) {
+    QStringList out;
+    for (const char* entry : {"Sales", "Purchase", "User"})
+        for (const char* flag : {"Add", "Modify", "Delete", "View", "Print"})
+            if (check(w, qPrintable(QString("chk%1%2").arg(entry, flag)))->isChecked())
+                out << QString("%1:%2").arg(entry, flag);
+    return out;
+}
+
+QString rightsRow(Database& db, const QString& position, const QString& entry) {
+    const auto r = db.firstRow("SELECT * FROM UserProfile WHERE Position = ? AND Entry = ?",
+                               {position, entry});
+    if (!r) return "none";
+    QStringList cells;
+    for (const char* f : {"Add", "Modify", "Delete", "View", "Print"})
+        cells << (isNull(r->value(f)) ? QString("-") : r->text(f));
+    return cells.join("");
+}
+
+void settle() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+class tst_frmPosition : public QObject {
+    Q_OBJECT
+private slots:
+    void newPosition() {
+        AccountsEnv env;
+        auto w = openForm<frmPosition>();
+        QVERIFY(child<QGroupBox>(w.get(), "fraSearch")->isVisible());
+        QVERIFY(!child<QGroupBox>(w.get(), "fraRights")->isVisible());
+        QCOMPARE(listed(w.get()), QStringList{"SUPER USER"});
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QVERIFY(child<QGroupBox>(w.get(), "fraRights")->isVisible());
+        QVERIFY(box(w.get(), "txtPositionName")->hasFocus());
+        QVERIFY(ticked(w.get()).isEmpty());
+        QTest::keyClicks(box(w.get(), "txtPositionName"), "Weigher");
+        for (const char* name : {"chkSalesAdd", "chkSalesView", "chkUserModify"})
+            tick(w.get(), name);
+        click(button(w.get(), "cmdAdd"));
+
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"New Position has been Added."});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
+        QCOMPARE(env.prompts.lastMessage().title, ProgramTitle());
+        QCOMPARE(listed(w.get()), (QStringList{"SUPER USER", "Weigher"}));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&New"));
+        QVERIFY(child<QGroupBox>(w.get(), "fraSearch")->isVisible());
+        QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Weigher'"),
+                 qint64(2));
+        QCOMPARE(rightsRow(env.db(), "Weigher", "Sales"), QString("YNNYN"));
+        QCOMPARE(rightsRow(env.db(), "Weigher", "Purchase"), QString("NNNNN"));
+        QCOMPARE(rightsRow(env.db(), "Weigher", "User"), QString("NYNNN"));
+        QCOMPARE(rightsRow(env.db(), "Weigher", "Items"), QString("NNNNN"));
+        QCOMPARE(rightsRow(env.db(), "Weigher", "Bill Totals"), QString("---N-"));
+
+        // A new position starts with every box clear again.
+        click(button(w.get(), "cmdAdd"));
+        QVERIFY(ticked(w.get()).isEmpty());
+        QVERIFY(box(w.get(), "txtPositionName")->text().isEmpty());
+    }
+
+    void saveRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        // clang-format off
+        QTest::newRow("empty name") << "" << "Fill up Position Name" << ProgramTitle();
+        QTest::newRow("existing name in another case") << "Super user" << "Master Already Exists"
+                                                       << "Can Not Create Position";
+        // clang-format on
+    }
+    void saveRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        AccountsEnv env;
+        auto w = openForm<frmPosition>();
+        click(button(w.get(), "cmdAdd"));
+        QTest::keyClicks(box(w.get(), "txtPositionName"), name);
+        tick(w.get(), "chkSalesAdd");
+        click(button(w.get(), "cmdAdd"));
+        settle();
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        QCOMPARE(env.prompts.lastMessage().title, title);
+        // The entry stays as typed, ready to be corrected.
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QVERIFY(box(w.get(), "txtPositionName")->hasFocus());
+        QCOMPARE(box(w.get(), "txtPositionName")->text(), name);
+        QCOMPARE(ticked(w.get()), QStringList{"Sales:Add"});
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(1));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
+    }
+
+    void leavingTheNameBox() {
+        AccountsEnv env;
+        auto w = openForm<frmPosition>();
+        QLineEdit* name = box(w.get(), "txtPositionName");
+        click(button(w.get(), "cmdAdd"));
+        QTest::keyClicks(name, "super USER");
+        QTest::keyClick(name, Qt::Key_Tab);
+        settle();
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"Master Already Exists"});
+        QCOMPARE(env.prompts.lastMessage().title, QString("Can Not Create Position"));
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
+        QVERIFY(name->hasFocus());
+
+        // The focus going to another window (a message box among them) is no leaving, so
+        // the message cannot bring itself back.
+        env.prompts.clear();
+        {
+            QLineEdit other;
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            settle();
+            QVERIFY(env.prompts.asked().isEmpty());
+        }
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QVERIFY(name->hasFocus());
+
+        // An empty box takes the focus back without a word; a free name lets it go on.
+        name->clear();
+        QTest::keyClick(name, Qt::Key_Tab);
+        settle();
+        QVERIFY(name->hasFocus());
+        QTest::keyClicks(name, "Weigher");
+        QTest::keyClick(name, Qt::Key_Return);  // Enter moves on as Tab does
+        settle();
+        QVERIFY(check(w.get(), "chkSalesAdd")->hasFocus());
+        QVERIFY(env.prompts.asked().isEmpty());
+
+        // Close still closes with an empty name.
+        typeInto(name, "");
+        click(button(w.get(), "cmdClose"));
+        settle();
+        QVERIFY(!w->isVisible());
+        QVERIFY(env.prompts.asked().isEmpty());
+    }
+
+    void loadAndUpdate() {
+        AccountsEnv env;
+        env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "Clerk"}});
+        const QVariant Y("Y"), N("N");
+        env.addRights("Clerk", "Sales", {Y, N, QVariant(), Y, QVariant("y")});
+        env.addRights("Clerk", "User", {N, Y, N, N, N});
+        env.addRights("Clerk", "Items", {Y, Y, Y, Y, Y});
+        env.addRights("Clerk", "Order Totals", {QVariant(), QVariant(), QVariant(), Y, QVariant()});
+        auto w = openForm<frmPosition>();
+        QCOMPARE(listed(w.get()), (QStringList{"Clerk", "SUPER USER"}));
+        open(w.get(), "Clerk");
+        QLineEdit* name = box(w.get(), "txtPositionName");
+        QCOMPARE(name->text(), QString("Clerk"));
+        QVERIFY(name->isReadOnly());
+        QVERIFY(name->hasFocus());
+        QCOMPARE(name->selectedText(), QString("Clerk"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Update"));
+        QVERIFY(button(w.get(), "cmdDelete")->isEnabled());
+        QCOMPARE(ticked(w.get()), (QStringList{"Sales:Add", "Sales:View", "User:Modify"}));
+
+        tick(w.get(), "chkPurchaseView");
+        tick(w.get(), "chkSalesAdd");
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"Position Updated Successfully"});
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&New"));
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Clerk'"),
+                 qint64(5));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Clerk'"),
+                 qint64(12));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Sales"), QString("NNNYN"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Purchase"), QString("NNNYN"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "User"), QString("NYNNN"));
+        // What the window does not show is written back as it was loaded.
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Items"), QString("YYYYY"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Order Totals"), QString("---Y-"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Bill Totals"), QString("---N-"));
+    }
+
+    void deletePosition() {
+        AccountsEnv env;
+        env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "O'Hara"}});
+        env.addRights("O'Hara", "Sales", {"Y", "Y", "Y", "Y", "Y"});
+        env.addUser(2, "ravi", "o'hara");
+        auto w = openForm<frmPosition>();
+        open(w.get(), "O'Hara");
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"This Position has been used in users and can not be deleted"});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Critical);
+        QCOMPARE(env.prompts.lastMessage().title, QString("Can Not Delete"));
+        QVERIFY(button(w.get(), "cmdDelete")->isEnabled());
+
+        // Once the user holds another position it may go; No keeps it loaded.
+        env.db().execute("UPDATE Users SET UserPosition = 'SUPER USER'");
+        env.prompts.clear();
+        env.prompts.answer(Answer::No);
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.lastMessage().text,
+                 QString("Position Name: O'Hara\rAre you sure you want to Delete this Position?"));
+        QCOMPARE(env.prompts.lastMessage().buttons, Buttons::YesNo);
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Question);
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Update"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
+
+        env.prompts.clear();
+        open(w.get(), "O'Hara");
+        env.prompts.answer(Answer::Yes);
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts().last(), QString("Position Deleted"));
+        QCOMPARE(listed(w.get()), QStringList{"SUPER USER"});
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'O''Hara'"),
+                 qint64(0));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
+    }
+};
+
+QTEST_MAIN(tst_frmPosition)
+#include "tst_frmposition.moc"

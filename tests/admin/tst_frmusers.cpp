@@ -1,0 +1,363 @@
+#include "admin/frmusers.h"
+#include "core/settings.h"
+#include "tests/admin/adminfixture.h"
+
+#include <QGroupBox>
+
+using namespace adminfixture;
+
+namespace {
+
+const QString kCaption = QStringLiteral("User's Information");
+
+QComboBox* positions(QWidget* w) {
+    return child<QComboBox>(w, "cboPosition");
+}
+
+QStringList items(QComboBox* c) {
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+// Search with the name typed into the input box.
+void search(AccountsEnv& env, QWidget* w, const QString& name) {
+    env.prompts.answerText(name);
+    click(button(w, "cmdUpdate"));
+}
+
+void addPositions(AccountsEnv& env) {
+    env.db().addRow("Position", {{"PositionId", 2}, {"PositionName", "Weigher"}});
+    env.db().addRow("Position", {{"PositionId", 3}, {"PositionName", "Clerk"}});
+}
+
+bool idle(QWidget* w) {
+    return button(w, "cmdAdd")->text() == "&New" && button(w, "cmdUpdate")->text() == "&Search" &&
+           !child<QGroupBox>(w, "Frame1")->isEnabled() && button(w, "cmdAdd")->isEnabled() &&
+           button(w, "cmdUpdate")->isEnabled() && button(w, "cmdDelete")->isEnabled();
+}
+
+}  // namespace
+
+class tst_frmUsers : public QObject {
+    Q_OBJECT
+private slots:
+    void rightsHideCommands_data() {
+        QTest::addColumn<QVariantList>("flags");  // Add, Modify, Delete of "User"; empty: no row
+        QTest::addColumn<QString>("shown");
+        // clang-format off
+        const QVariant Y("Y"), N("N");
+        QTest::newRow("no rights row") << QVariantList{} << "cmdAdd cmdUpdate cmdDelete";
+        QTest::newRow("Add N") << QVariantList{N, Y, Y} << "cmdUpdate cmdDelete";
+        QTest::newRow("Modify N") << QVariantList{Y, N, Y} << "cmdAdd cmdDelete";
+        QTest::newRow("Delete N") << QVariantList{Y, Y, N} << "cmdAdd cmdUpdate";
+        QTest::newRow("only a capital N denies") << QVariantList{QVariant("n"), QVariant(), QVariant("")}
+                                                 << "cmdAdd cmdUpdate cmdDelete";
+        // clang-format on
+    }
+    void rightsHideCommands() {
+        QFETCH(QVariantList, flags);
+        QFETCH(QString, shown);
+        AccountsEnv env("CLERK");
+        if (!flags.isEmpty()) env.addRights("clerk", "User", flags + QVariantList{"Y", "Y"});
+        auto w = openForm<frmUsers>();
+        QStringList visible;
+        for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete"})
+            if (button(w.get(), name)->isVisible()) visible << name;
+        QCOMPARE(visible.join(' '), shown);
+        QVERIFY(button(w.get(), "cmdClose")->isVisible());
+        QCOMPARE(w->windowTitle(), kCaption);
+        // A hidden command stays hidden through the window's states.
+        if (button(w.get(), "cmdAdd")->isVisible()) {
+            click(button(w.get(), "cmdAdd"));
+            QTest::keyClick(box(w.get(), "txtUserName"), Qt::Key_Escape);
+            QStringList again;
+            for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete"})
+                if (button(w.get(), name)->isVisible()) again << name;
+            QCOMPARE(again.join(' '), shown);
+        }
+    }
+
+    void positionsOffered_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QStringList>("offered");
+        // clang-format off
+        QTest::newRow("super user: SUPER USER once, last") << "SUPER USER" << QStringList{"Weigher", "Clerk", "SUPER USER"};
+        QTest::newRow("another position") << "Clerk" << QStringList{"Weigher", "Clerk"};
+        QTest::newRow("super user in another case") << "super user" << QStringList{"Weigher", "Clerk"};
+        // clang-format on
+    }
+    void positionsOffered() {
+        QFETCH(QString, position);
+        QFETCH(QStringList, offered);
+        AccountsEnv env(position);
+        addPositions(env);
+        auto w = openForm<frmUsers>();
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(items(positions(w.get())), offered);
+        QCOMPARE(positions(w.get())->currentIndex(), 0);
+    }
+
+    void addUser() {
+        AccountsEnv env;
+        addPositions(env);
+        env.addUser(2, "sam", "Clerk");
+        env.addUser(7, "tom", "Clerk");
+        auto w = openForm<frmUsers>();
+        QVERIFY(idle(w.get()));
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QVERIFY(child<QGroupBox>(w.get(), "Frame1")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdUpdate")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        QLineEdit* name = box(w.get(), "txtUserName");
+        QVERIFY(name->hasFocus());
+        QTest::keyClicks(name, "O'Neil");
+        QTest::keyClick(name, Qt::Key_Tab);
+        QTest::keyClick(positions(w.get()), Qt::Key_Down);  // Weigher -> Clerk
+        QTest::keyClick(positions(w.get()), Qt::Key_Tab);
+        QVERIFY(box(w.get(), "txtPassword")->hasFocus());
+        QTest::keyClicks(box(w.get(), "txtPassword"), "it's \"x\"");
+        click(button(w.get(), "cmdAdd"));
+
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"New user has been added."});
+        QCOMPARE(env.prompts.lastMessage().title, kCaption);
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
+        QVERIFY(!w->isVisible());  // a completed add closes the window
+        const auto row = env.user("O'Neil");
+        QVERIFY(row);
+        QCOMPARE(row->value("UserID").toLongLong(), qint64(8));
+        QCOMPARE(row->text("UserFullName"), QString("O'Neil"));
+        QCOMPARE(row->text("UserPosition"), QString("Clerk"));
+        QVERIFY(VerifyPassword(row->text("Password"), "IT'S \"X\""));
+    }
+
+    void saveRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("withPositions");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        // clang-format off
+        QTest::newRow("no password") << "ravi" << "" << true << "Fill up all the required fields." << kCaption;
+        QTest::newRow("no name") << "" << "pw" << true << "Fill up all the required fields." << kCaption;
+        QTest::newRow("no position to give") << "ravi" << "pw" << false << "Fill up all the required fields." << kCaption;
+        QTest::newRow("taken name in another case") << "admin" << "pw" << true
+                                                    << "Username : admin already exists" << ProgramTitle();
+        // clang-format on
+    }
+    void saveRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(bool, withPositions);
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        AccountsEnv env("Clerk");
+        if (withPositions) addPositions(env);
+        auto w = openForm<frmUsers>();
+        click(button(w.get(), "cmdAdd"));
+        QTest::keyClicks(box(w.get(), "txtUserName"), name);
+        QTest::keyClicks(box(w.get(), "txtPassword"), password);
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        QCOMPARE(env.prompts.lastMessage().title, title);
+        QCOMPARE(env.prompts.lastMessage().icon,
+                 message.startsWith("Username") ? Icon::None : Icon::Information);
+        QVERIFY(w->isVisible());
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(1));
+    }
+
+    void escCancelsOnlyAnAdd() {
+        AccountsEnv env;
+        auto w = openForm<frmUsers>();
+        QTest::keyClick(button(w.get(), "cmdAdd"), Qt::Key_Escape);
+        QVERIFY(env.prompts.asked().isEmpty());
+        click(button(w.get(), "cmdAdd"));
+        QTest::keyClicks(box(w.get(), "txtUserName"), "ravi");
+        env.prompts.answer(Answer::No);
+        QTest::keyClick(box(w.get(), "txtUserName"), Qt::Key_Escape);
+        QCOMPARE(env.prompts.lastMessage().text, QString("Cancel operation?"));
+        QCOMPARE(env.prompts.lastMessage().buttons, Buttons::YesNo);
+        QCOMPARE(env.prompts.lastMessage().title, kCaption);
+        QCOMPARE(box(w.get(), "txtUserName")->text(), QString("ravi"));
+        env.prompts.answer(Answer::Yes);
+        QTest::keyClick(box(w.get(), "txtUserName"), Qt::Key_Escape);
+        QVERIFY(idle(w.get()));
+        QVERIFY(box(w.get(), "txtUserName")->text().isEmpty());
+        QCOMPARE(env.prompts.asked().size(), 2);
+    }
+
+    void searchRules_data() {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("typed");    // "<cancel>" cancels the input box
+        QTest::addColumn<QString>("message");  // empty: the account opens
+        // clang-format off
+        QTest::newRow("own position") << "CLERK" << "RAVI" << "";
+        QTest::newRow("a super user opens any") << "SUPER USER" << "ravi" << "";
+        QTest::newRow("another position") << "CLERK" << "ADMIN" << "No Rights";
+        QTest::newRow("own position in another case") << "Clerk" << "ravi" << "No Rights";
+        QTest::newRow("unknown name") << "SUPER USER" << "bob" << "User Name: bob not found!";
+        QTest::newRow("cancelled") << "SUPER USER" << "<cancel>" << "User Name:  not found!";
+        // clang-format on
+    }
+    void searchRules() {
+        QFETCH(QString, position);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        AccountsEnv env(position);
+        addPositions(env);
+        env.addUser(2, "ravi", "CLERK");
+        auto w = openForm<frmUsers>();
+        if (typed == "<cancel>")
+            env.prompts.cancel();
+        else
+            env.prompts.answerText(typed);
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.asked().first().input.prompt, QString("Enter User Name: "));
+        QCOMPARE(env.prompts.asked().first().input.title, kCaption);
+        if (!message.isEmpty()) {
+            QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+            QCOMPARE(env.prompts.lastMessage().icon,
+                     message == "No Rights" ? Icon::Critical : Icon::Information);
+            QCOMPARE(env.prompts.lastMessage().title,
+                     message == "No Rights" ? ProgramTitle() : kCaption);
+            QVERIFY(idle(w.get()));
+            QVERIFY(box(w.get(), "txtUserName")->text().isEmpty());
+            return;
+        }
+        QVERIFY(env.prompts.messageTexts().isEmpty());
+        QCOMPARE(box(w.get(), "txtUserName")->text(), QString("ravi"));
+        QVERIFY(box(w.get(), "txtPassword")->text().isEmpty());  // never shown
+        QCOMPARE(positions(w.get())->currentText(), QString("Clerk"));
+        QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString("&Update"));
+        QVERIFY(!button(w.get(), "cmdAdd")->isEnabled());
+        QVERIFY(child<QGroupBox>(w.get(), "Frame1")->isEnabled());
+    }
+
+    void update_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("position");  // chosen in the list; empty: as shown
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("storedPosition");
+        QTest::addColumn<QString>("validPassword");
+        // clang-format off
+        QTest::newRow("empty password keeps the stored one")
+            << "ravi" << "" << "" << "User updated" << "ravi" << "CLERK" << "old";
+        QTest::newRow("a new password replaces it")
+            << "ravi" << "n'ew" << "" << "User updated" << "ravi" << "CLERK" << "N'EW";
+        QTest::newRow("own name in another case")
+            << "RAVI" << "" << "" << "User updated" << "RAVI" << "CLERK" << "old";
+        QTest::newRow("a free name and another position")
+            << "Ravinder" << "" << "Weigher" << "User updated" << "Ravinder" << "Weigher" << "old";
+        QTest::newRow("another user's name")
+            << "Admin" << "new" << "" << "User Name: Admin already exists!" << "ravi" << "CLERK" << "old";
+        QTest::newRow("no name")
+            << "" << "new" << "" << "Fill up all the required fields." << "ravi" << "CLERK" << "old";
+        // clang-format on
+    }
+    void update() {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, position);
+        QFETCH(QString, message);
+        QFETCH(QString, storedName);
+        QFETCH(QString, storedPosition);
+        QFETCH(QString, validPassword);
+        AccountsEnv env("CLERK");
+        addPositions(env);
+        env.addUser(2, "ravi", "CLERK", "old");
+        auto w = openForm<frmUsers>();
+        search(env, w.get(), "ravi");
+        typeInto(box(w.get(), "txtUserName"), name);
+        if (!position.isEmpty()) {
+            QComboBox* list = positions(w.get());
+            list->setFocus();
+            while (list->currentText() != position && list->currentIndex() > 0)
+                QTest::keyClick(list, Qt::Key_Up);
+        }
+        typeInto(box(w.get(), "txtPassword"), password);
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        QCOMPARE(env.prompts.lastMessage().title, kCaption);
+        const auto row = env.db().firstRow("SELECT * FROM Users WHERE UserID = 2");
+        QCOMPARE(row->text("UserName"), storedName);
+        QCOMPARE(row->text("UserFullName"),
+                 message == "User updated" ? storedName : QString("ravi"));
+        // The position keeps its stored spelling unless another one is chosen.
+        QCOMPARE(row->text("UserPosition"), storedPosition);
+        QVERIFY(VerifyPassword(row->text("Password"), validPassword));
+        if (message == "User updated") {
+            QVERIFY(idle(w.get()));
+            QVERIFY(box(w.get(), "txtUserName")->text().isEmpty());
+        } else {
+            QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString("&Update"));
+            if (!name.isEmpty()) QCOMPARE(box(w.get(), "txtUserName")->selectedText(), name);
+        }
+    }
+
+    void deleteTheFoundUser() {
+        AccountsEnv env;
+        addPositions(env);
+        env.addUser(2, "ravi", "Clerk");
+        env.addUser(3, "sam", "Clerk", "sam's secret");
+        auto w = openForm<frmUsers>();
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"No user to delete."});
+
+        // The user that Search found goes, whatever the name box says now.
+        env.prompts.clear();
+        search(env, w.get(), "sam");
+        typeInto(box(w.get(), "txtUserName"), "ravi");
+        env.prompts.answer(Answer::Yes);
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts(),
+                 (QStringList{"User Name: sam\rAre you sure you want to Delete this user?",
+                              "User Deleted."}));
+        QCOMPARE(env.prompts.asked()[1].message.icon, Icon::Question);
+        QCOMPARE(env.prompts.asked()[1].message.title, kCaption);
+        QVERIFY(!env.user("sam"));
+        QVERIFY(env.user("ravi"));
+        QVERIFY(idle(w.get()));
+
+        // No keeps the user.
+        env.prompts.clear();
+        search(env, w.get(), "ravi");
+        env.prompts.answer(Answer::No);
+        click(button(w.get(), "cmdDelete"));
+        QVERIFY(env.user("ravi"));
+        QCOMPARE(env.prompts.messageTexts().size(), 1);
+
+        // The last user stays.
+        env.db().execute("DELETE FROM Users WHERE UserID = 2");
+        env.prompts.clear();
+        click(button(w.get(), "cmdUpdate"));  // Update of a user that is gone
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"User Name: ravi not found!"});
+        env.prompts.clear();
+        w = openForm<frmUsers>();
+        search(env, w.get(), "admin");
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"One User must be available to operate the software"});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::None);
+        QCOMPARE(env.prompts.lastMessage().title, ProgramTitle());
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(1));
+    }
+
+    void deleteRightCheckedWhenDeleteRuns() {
+        AccountsEnv env("CLERK");
+        env.addUser(2, "ravi", "CLERK");
+        auto w = openForm<frmUsers>();
+        QVERIFY(button(w.get(), "cmdDelete")->isVisible());
+        env.addRights("CLERK", "User", {"Y", "Y", "N", "Y", "Y"});
+        search(env, w.get(), "ravi");
+        click(button(w.get(), "cmdDelete"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"No Rights"});
+        QVERIFY(env.user("ravi"));
+    }
+};
+
+QTEST_MAIN(tst_frmUsers)
+#include "tst_frmusers.moc"
