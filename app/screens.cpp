@@ -1,4 +1,5 @@
 // Draws the windows a user meets into PNG files, so anyone can look at them without a display.
+#include "admin/frmsuperuser.h"
 #include "core/prompts.h"
 #include "core/widgets.h"
 #include "datacare/frmselectcompany.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -152,6 +154,32 @@ int main(int argc, char** argv) {
         }
         save(w, QStringLiteral("07-") + QString::fromLatin1(name));
         w->close();
+    }
+    // The administration windows: each at rest, then with an entry begun.
+    auto press = [](QWidget* w, const char* name) {
+        if (auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name))) b->click();
+    };
+    auto type = [](QWidget* w, const char* name, const QString& text) {
+        if (auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name))) e->setText(text);
+    };
+    for (const char* name : {"frmPosition", "frmUsers"}) {
+        QWidget* w = FormFactories().value(QString::fromLatin1(name))();
+        w->show();
+        save(w, QStringLiteral("08-") + QString::fromLatin1(name));
+        press(w, "cmdAdd");
+        type(w, "txtPositionName", QStringLiteral("Weigher"));
+        type(w, "txtUserName", QStringLiteral("ravi"));
+        type(w, "txtPassword", QStringLiteral("secret"));
+        for (const char* box : {"chkSalesAdd", "chkSalesView", "chkSalesPrint", "chkPurchaseView"})
+            press(w, box);
+        save(w, QStringLiteral("08-") + QString::fromLatin1(name) + QStringLiteral("-new"));
+        w->close();
+    }
+    {
+        frmSuperUser w;
+        w.show();
+        press(&w, "cmdAdd");
+        save(&w, QStringLiteral("08-frmSuperUser-new"));
     }
     saveSlip(QStringLiteral("10-slip"));
 

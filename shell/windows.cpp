@@ -4,6 +4,8 @@
 
 #include "admin/frmcompany.h"
 #include "admin/frmoptions.h"
+#include "admin/frmposition.h"
+#include "admin/frmusers.h"
 #include "datacare/frmbackup.h"
 #include "datacare/frmremovenull.h"
 #include "datacare/frmrestore.h"
@@ -27,6 +29,8 @@ QHash<QString, std::function<QWidget*()>> FormFactories() {
     f.insert(QStringLiteral("frmRemoveNull"), [] { return new frmRemoveNull; });
     f.insert(QStringLiteral("frmCalendar"), [] { return new frmCalendar; });
     f.insert(QStringLiteral("frmConversions"), [] { return new frmConversions; });
+    f.insert(QStringLiteral("frmUsers"), [] { return new frmUsers; });
+    f.insert(QStringLiteral("frmPosition"), [] { return new frmPosition; });
     return f;
 }
 

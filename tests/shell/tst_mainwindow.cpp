@@ -41,14 +41,17 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<int>("fixture");
         QTest::addColumn<QStringList>("buttons");
-        // The windows this build has: the slip windows, the statement, the company information
-        // and the settings; the rest are not offered yet.
-        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "3", "5", "6", "9"};
-        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "3", "5", "6", "9"};
-        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "3", "5", "6", "9"};
-        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "3", "5", "6", "9"};
-        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "3", "5", "6", "9"};
-        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "3", "5", "6", "9"};
+        // Every window of the ribbon is built now.
+        // clang-format off
+        QTest::newRow("no rights rows") << "CLERK" << 0 << QStringList{"1", "2", "3", "4", "5", "6", "9"};
+        QTest::newRow("super user") << "SUPER USER" << 0 << QStringList{"1", "2", "3", "4", "5", "6", "7", "9"};
+        QTest::newRow("super user in another case") << "Super User" << 0 << QStringList{"1", "2", "3", "4", "5", "6", "9"};
+        QTest::newRow("Sales all N") << "CLERK" << 1 << QStringList{"2", "3", "4", "5", "6", "9"};
+        QTest::newRow("one lower-case n") << "CLERK" << 2 << QStringList{"1", "2", "3", "4", "5", "6", "9"};
+        QTest::newRow("one Null") << "CLERK" << 3 << QStringList{"1", "2", "3", "4", "5", "6", "9"};
+        QTest::newRow("Purchase all N, other case of position") << "clerk" << 4 << QStringList{"1", "3", "4", "5", "6", "9"};
+        QTest::newRow("User all N") << "CLERK" << 5 << QStringList{"1", "2", "3", "5", "6", "9"};
+        // clang-format on
     }
     void ribbonByRights() {
         QFETCH(QString, position);
@@ -61,6 +64,7 @@ private slots:
         if (fixture == 2) rights("CLERK", "Sales", {N, N, QVariant("n"), N, N});
         if (fixture == 3) rights("CLERK", "Sales", {N, N, N, QVariant(), N});
         if (fixture == 4) rights("CLERK", "Purchase", {N, N, N, N, N});
+        if (fixture == 5) rights("CLERK", "User", {N, N, N, N, N});
         modVoucherModify::CurrentUserPosition = position;
         MdiMain* main = MdiMain::instance();
         QCOMPARE(main->ACPRibbon2->buttonIds(), buttons);
@@ -90,7 +94,8 @@ private slots:
         QStringList enabled;
         for (QAction* a : main->menu("mnuCompany")->actions())
             if (a->isEnabled()) enabled << a->objectName();
-        QCOMPARE(enabled, QStringList({"mnuBackup", "mnuRestore", "mnuExit"}));
+        // The positions window is there for the SUPER USER, as on the ribbon.
+        QCOMPARE(enabled, QStringList({"mnuUserProfile", "mnuBackup", "mnuRestore", "mnuExit"}));
         QCOMPARE(modVoucherModify::NormalBackColor, QString("15987693"));
         QCOMPARE(modVoucherModify::FocusBackColor, QColor(Qt::white));
         QVERIFY(!main->Timer1->isActive());
@@ -117,9 +122,16 @@ private slots:
         QCOMPARE(subs[0]->widget()->objectName(), QString("frmMilkPurchase"));
         QCOMPARE(subs[1]->widget()->objectName(), QString("frmMilkPurchase"));
         QCOMPARE(subs[2]->widget()->objectName(), QString("frmManual"));
+        // Users and Profile show their one window each, however often they are clicked.
+        for (const char* id : {"4", "7", "4", "7"})
+            QTest::mouseClick(main->ACPRibbon2->button(id), Qt::LeftButton);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 7);
+        QCOMPARE(main->singleInstance("frmUsers")->objectName(), QString("frmUsers"));
+        QCOMPARE(main->singleInstance("frmPosition")->objectName(), QString("frmPosition"));
+        QCOMPARE(main->mdiArea->activeSubWindow()->widget(), main->singleInstance("frmPosition"));
         // An identifier the ribbon does not have does nothing.
         main->ACPRibbon2_ButtonClick("8", "Nothing");
-        QCOMPARE(main->mdiArea->subWindowList().size(), 5);
+        QCOMPARE(main->mdiArea->subWindowList().size(), 7);
         QCOMPARE(exits_, 0);
         // Exit ends the program at once, open slips and all, without a question.
         QTest::mouseClick(main->ACPRibbon2->button("9"), Qt::LeftButton);
