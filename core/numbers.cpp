@@ -91,6 +91,19 @@ QString NumberForm(double value) {
     return QString::fromStdString(out);
 }
 
+bool FitsDigits(double value, int whole, int decimals) {
+    // Judged on the written form, so a value just below a power of ten that rounds up to it
+    // counts as the longer number it is shown and read back as.
+    if (!std::isfinite(value)) return false;
+    const QString s = NumberForm(value);
+    if (s.contains(QLatin1Char('E'))) return false;
+    const qsizetype start = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    const qsizetype before = (point < 0 ? s.size() : point) - start;
+    const qsizetype after = point < 0 ? 0 : s.size() - point - 1;
+    return before <= whole && after <= decimals;
+}
+
 qint64 RoundHalfEven(double value) {
     const double r = std::nearbyint(value);  // the default rounding mode rounds halves to even
     if (!std::isfinite(r) || r < -9223372036854775808.0 || r >= 9223372036854775808.0) overflow();

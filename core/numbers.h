@@ -13,6 +13,10 @@ double Val(const QString& text);
 // as separator, exponent form from 1E+15 on.
 QString NumberForm(double value);
 
+// Whether the value, in its number form, has at most `whole` digits before the point and
+// `decimals` after it.
+bool FitsDigits(double value, int whole, int decimals);
+
 // The nearest whole number, halves to the even neighbour; "Overflow" when out of range.
 qint64 RoundHalfEven(double value);
 

@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <cmath>
+#include <limits>
+
 using namespace tolvane;
 
 namespace {
@@ -73,6 +76,22 @@ QDate storedDate(const QVariant& v, const QDateEdit* picker) {
     if (d < picker->minimumDate() || d > picker->maximumDate())
         throw RuntimeError(380, QStringLiteral("Invalid property value"));
     return d;
+}
+
+// A weight box's numeric value; NaN for a number beyond any double, so that what is computed
+// from it shows nothing.
+double boxValue(const QLineEdit* box) {
+    try {
+        return Val(box->text());
+    } catch (const RuntimeError&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+// A computed weight in number form; nothing for one beyond any double. Typing goes on without
+// a box at every key, and Save names the box at fault.
+QString resultText(double value) {
+    return std::isfinite(value) ? NumberForm(value) : QString();
 }
 
 int keyCodeOf(const QKeyEvent* e) {
@@ -203,6 +222,10 @@ void SlipForm::ClearSlipForm() {
         SetToTimeText(QString());
         for (QComboBox* c : {cboSupplierName, cboBuyerName, cboItemName, cboVehicleNo})
             c->setEditText(QString());
+        // A new slip is weighed today, whatever day the slip shown before was.
+        const QDate today = tolvane::clock().now().date();
+        dtpFromDate->setDate(today);
+        dtpToDate->setDate(today);
         using L = SlipStore::NameList;
         modCombo::FillCombo(cboSupplierName, SlipStore::nameListQuery(L::Supplier), false);
         modCombo::FillCombo(cboBuyerName, SlipStore::nameListQuery(L::Buyer), false);
@@ -229,30 +252,50 @@ void SlipForm::EnableNavigation() {
 
 void SlipForm::NewSlipNo() {
     Trapped(ErrorBoxForm::Second, [this] {
-        txtVchNo->setText(QString::number(SlipStore::company().nextSlipNo()));
+        const SlipStore::NextSlipNo next = SlipStore::company().nextSlipNo();
+        if (next.number) {
+            txtVchNo->setText(QString::number(*next.number));
+            return;
+        }
+        // The operator can still type a number; what is stored stays as it is.
+        txtVchNo->clear();
+        const QString highest = std::isfinite(next.highest) ? NumberForm(next.highest)
+                                                            : QStringLiteral("beyond any number");
+        MsgBox(
+            QStringLiteral("The highest Slip No. stored is %1, so the next one would lie outside "
+                           "0 to %2.\rType the Slip No. of this slip.")
+                .arg(highest)
+                .arg(kMaxSlipNo),
+            Buttons::Ok, Icon::Exclamation, windowTitle());
     });
 }
 
-void SlipForm::txtBags_Change() { RecomputeWeights(); }
-void SlipForm::txtBagsWt_Change() { RecomputeWeights(); }
-void SlipForm::txtGrossWt_Change() { RecomputeWeights(); }
-void SlipForm::txtTareWt_Change() { RecomputeWeights(); }
-void SlipForm::txtWPB_Change() { RecomputeWeights(); }
-
-void SlipForm::RecomputeWeights() {
-    Trapped(ErrorBoxForm::First, [this] { CalculateWeights(); });
+void SlipForm::txtBags_Change() {
+    CalculateWeights();
+}
+void SlipForm::txtBagsWt_Change() {
+    CalculateWeights();
+}
+void SlipForm::txtGrossWt_Change() {
+    CalculateWeights();
+}
+void SlipForm::txtTareWt_Change() {
+    CalculateWeights();
+}
+void SlipForm::txtWPB_Change() {
+    CalculateWeights();
 }
 
 void SlipForm::CalculateWeights() {
-    const double w = Val(txtWPB->text());
-    const double b = Val(txtBags->text());
+    const double w = boxValue(txtWPB);
+    const double b = boxValue(txtBags);
     // Writing the bags weight changes that box, which recomputes once more with the same texts;
     // a box given the text it holds raises no change, so it ends there.
-    txtBagsWt->setText(NumberForm(b * w));
-    const double t = Val(txtTareWt->text());
-    const double bw = Val(txtBagsWt->text());
-    const double g = Val(txtGrossWt->text());
-    txtNetWt->setText(NumberForm((g - t) - bw));
+    txtBagsWt->setText(resultText(b * w));
+    const double t = boxValue(txtTareWt);
+    const double bw = boxValue(txtBagsWt);
+    const double g = boxValue(txtGrossWt);
+    txtNetWt->setText(resultText((g - t) - bw));
 }
 
 SlipRecord SlipForm::SlipFromControls() const {
@@ -282,6 +325,37 @@ SlipRecord SlipForm::SlipFromControls() const {
     return s;
 }
 
+bool SlipForm::RefuseOutOfRange() {
+    const auto refuse = [this](QLineEdit* box, const QString& message) {
+        MsgBox(message + QStringLiteral("\rThe slip is not saved."), Buttons::Ok, Icon::Exclamation,
+               windowTitle());
+        box->setFocus();
+        return true;
+    };
+    if (!SlipNoFits(txtVchNo->text()))
+        return refuse(
+            txtVchNo,
+            QStringLiteral("Slip No. must be a whole number from 0 to %1.").arg(kMaxSlipNo));
+    // What is typed or read comes before what is computed from it, so the box named is the one
+    // to change.
+    const std::pair<QLineEdit*, const char*> amounts[] = {{txtGrossWt, "Gross Wt."},
+                                                          {txtTareWt, "Tare Wt."},
+                                                          {txtBags, "No. of Bags"},
+                                                          {txtWPB, "Wt. Per Bag"},
+                                                          {txtFirstCharges, "First Charges"},
+                                                          {txtSecondCharges, "Second Charges"},
+                                                          {txtBagsWt, "Bags Wt."},
+                                                          {txtNetWt, "Net Wt."}};
+    for (const auto& [box, caption] : amounts)
+        if (!AmountFits(box->text()))
+            return refuse(box, QStringLiteral("%1 takes at most %2 digits before the decimal point "
+                                              "and %3 after it.")
+                                   .arg(QLatin1String(caption))
+                                   .arg(kAmountDigits)
+                                   .arg(kAmountDecimals));
+    return false;
+}
+
 bool SlipForm::RightRefused(const QString& action, const QString& message) {
     if (modVoucherModify::Allowed(kind_.rightsEntry, action)) return false;
     MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
@@ -295,6 +369,7 @@ void SlipForm::cmdSave_Click() {
             txtVchNo->setFocus();
             return;
         }
+        if (RefuseOutOfRange()) return;
         // A shown Save button is not a right: a new slip needs Add, a saved one Modify.
         if (Val(txtVoucherID->text()) == 0) {
             if (RightRefused(QStringLiteral("Add"),

@@ -91,12 +91,15 @@ protected:
     // The time of day in the window's time format.
     QString TimeNowText() const;
 
+    // The next slip number into txtVchNo; none, with a message, when it would be out of range.
     void NewSlipNo();
+    // Bags weight and net weight from the boxes; a result beyond any double shows nothing.
     void CalculateWeights();
     void cmdSave_Click();
     void SaveSlip();
     void cmdDelete_Click();
     void cmdClose_Click();
+    // Empties the window for a new slip, dated today, and refills the four name lists.
     void ClearSlipForm();
     void ResetBackColors();
     void LockEntry();
@@ -164,8 +167,6 @@ private:
     void cmdNext_Click();
     void cmdLast_Click();
     void EntryBox_GotFocus(QWidget* box);
-    // The change handlers' work; an overflow shows the error box instead of leaving the window.
-    void RecomputeWeights();
     tolvane::SlipRecord SlipFromControls() const;
     // A stored row as the controls will show it, checked whole before anything is shown.
     struct ShownSlip;
@@ -180,6 +181,9 @@ private:
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);
+    // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
+    // at fault, and the focus on it. True when refused.
+    bool RefuseOutOfRange();
 
     QLineEdit* makeTextBox(const char* name);
     QComboBox* makeNameCombo(const char* name);

@@ -5,6 +5,8 @@
 #include "core/dbmodule.h"
 #include "core/numbers.h"
 
+#include <cmath>
+
 namespace tolvane {
 
 namespace {
@@ -14,11 +16,34 @@ const QString kVoucherId = QStringLiteral("VoucherID");
 
 SlipStore SlipStore::company() { return SlipStore(dbModule::Company()); }
 
-qint64 SlipStore::nextSlipNo() {
+bool SlipNoFits(const QString& boxText) {
+    try {
+        const double v = Val(boxText);
+        return v >= 0 && v <= double(kMaxSlipNo) && v == std::floor(v);
+    } catch (const RuntimeError&) {
+        return false;  // beyond any double
+    }
+}
+
+bool AmountFits(const QString& boxText) {
+    try {
+        return FitsDigits(Val(boxText), kAmountDigits, kAmountDecimals);
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+SlipStore::NextSlipNo SlipStore::nextSlipNo() {
     // The kind is a literal so that the partial index on weigh-slip numbers answers this.
     const QVariant max = db_.scalar(QStringLiteral(
         "SELECT MAX(VchNo) FROM Voucher WHERE TransactionType = 'Weight Slip'"));
-    return isNull(max) ? 1 : RoundHalfEven(max.toDouble() + 1.0);
+    if (isNull(max)) return {1, 0};
+    const double highest = max.toDouble();
+    // A stored number beyond the range (typed in elsewhere, or stored before the range was
+    // kept) proposes nothing rather than failing every new slip.
+    const double next = std::nearbyint(highest + 1.0);
+    if (!(next >= 0 && next <= double(kMaxSlipNo))) return {std::nullopt, highest};
+    return {qint64(next), highest};
 }
 
 Fields SlipStore::fieldsOf(const SlipRecord& s) {

@@ -37,6 +37,18 @@ struct SlipRecord {
     QString gatePassNo;  // GRRRNo
 };
 
+// The ranges the slip's numbers must keep. Slip numbers are long integers; weights, counts and
+// charges have at most 9 digits before the point and 3 after, so that the slip's products and
+// sums are stored exactly.
+constexpr qint64 kMaxSlipNo = 2147483647;
+constexpr int kAmountDigits = 9;
+constexpr int kAmountDecimals = 3;
+// Whether a box's numeric value is a whole number from 0 to kMaxSlipNo.
+bool SlipNoFits(const QString& boxText);
+// Whether a box's numeric value has at most kAmountDigits before the point and kAmountDecimals
+// after it; a number beyond any double does not.
+bool AmountFits(const QString& boxText);
+
 // Every query of the weigh slips: numbering, writing, deleting, the name lists, the tare
 // pick-up and the settings they read. Works on one open connection.
 class SlipStore {
@@ -46,8 +58,13 @@ public:
     static SlipStore company();
 
     // Highest slip number of the weigh slips plus 1 (halves to even), or 1 when there is none.
-    // Automatic and manual slips share the one sequence.
-    qint64 nextSlipNo();
+    // Automatic and manual slips share the one sequence. No number when that one would lie
+    // outside 0 to kMaxSlipNo; highest then holds the stored number at fault.
+    struct NextSlipNo {
+        std::optional<qint64> number;
+        double highest = 0;
+    };
+    NextSlipNo nextSlipNo();
 
     // Numbers the slip (highest VoucherID of all vouchers plus 1) and adds it, both in one
     // immediate transaction, so two windows or programs never take the same identifier.

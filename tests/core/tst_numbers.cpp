@@ -2,6 +2,7 @@
 #include "core/runtimeerror.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace tolvane;
 
@@ -53,6 +54,25 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(NumberForm(value), text);
+    }
+
+    void fits_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("fits");  // at most 9 digits before the point and 3 after
+        QTest::newRow("largest") << 999999999.999 << true;
+        QTest::newRow("ten digits") << 1000000000.0 << false;
+        QTest::newRow("rounds up to ten digits") << 999999999.9999999 << false;
+        QTest::newRow("four decimals") << 0.0001 << false;
+        QTest::newRow("binary fraction") << 0.1 * 3 << true;
+        QTest::newRow("negative") << -999999999.5 << true;
+        QTest::newRow("exponent form") << 1e308 << false;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << false;
+    }
+    void fits() {
+        QFETCH(double, value);
+        QFETCH(bool, fits);
+        QCOMPARE(FitsDigits(value, 9, 3), fits);
     }
 
     void rounding() {

@@ -157,22 +157,186 @@ private slots:
         QCOMPARE(r.number("TareWt"), 500.0);
     }
 
-    void overflowingWeightsShowTheErrorBox_data() {
+    // Numbers the book cannot keep exactly are refused at Save, naming the box; nothing is
+    // stored. Typing them shows no box: a result beyond any double is shown empty.
+    void outOfRangeRefused_data() {
         QTest::addColumn<QString>("window");
-        addBothKinds("overflow");
+        QTest::addColumn<QStringList>("entries");  // box=text
+        QTest::addColumn<QString>("atFault");
+        QTest::addColumn<QString>("message");
+        const QString huge = "1" + QString(200, '0');
+        const QString amount =
+            "%1 takes at most 9 digits before the decimal point and 3 after it.\rThe slip is not "
+            "saved.";
+        const QString slipNo =
+            "Slip No. must be a whole number from 0 to 2147483647.\rThe slip is not saved.";
+        for (const QString& w : {kAuto, kManual}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s / %s", name, qPrintable(w)) << w;
+            };
+            row("20-digit slip number")
+                << QStringList{"txtVchNo=12345678901234567890"} << "txtVchNo" << slipNo;
+            row("slip number past the largest")
+                << QStringList{"txtVchNo=2147483648"} << "txtVchNo" << slipNo;
+            row("slip number with a fraction")
+                << QStringList{"txtVchNo=12.5"} << "txtVchNo" << slipNo;
+            row("200-digit bags and weight per bag")
+                << QStringList{"txtBags=" + huge, "txtWPB=" + huge} << "txtBags"
+                << amount.arg("No. of Bags");
+            row("1e308 gross weight")
+                << QStringList{"txtGrossWt=1e308"} << "txtGrossWt" << amount.arg("Gross Wt.");
+            row("tare beyond any double") << QStringList{"txtTareWt=1" + QString(400, '0')}
+                                          << "txtTareWt" << amount.arg("Tare Wt.");
+            row("ten-digit charges") << QStringList{"txtSecondCharges=1234567890"}
+                                     << "txtSecondCharges" << amount.arg("Second Charges");
+            row("four decimals per bag") << QStringList{"txtBags=2", "txtWPB=0.1255"} << "txtWPB"
+                                         << amount.arg("Wt. Per Bag");
+            row("bags weight past nine digits") << QStringList{"txtBags=100000", "txtWPB=100000"}
+                                                << "txtBagsWt" << amount.arg("Bags Wt.");
+        }
     }
-    void overflowingWeightsShowTheErrorBox() {
+    void outOfRangeRefused() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, atFault);
+        QFETCH(QString, message);
+        Env env;
+        auto w = openWindow(window);
+        QApplication::setActiveWindow(w.get());
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        for (const QString& entry : entries) {
+            const QString name = entry.section('=', 0, 0);
+            const QString text = entry.section('=', 1);
+            QLineEdit* b = box(w.get(), qPrintable(name));
+            // What the keys cannot bring (a reading, a paste) is put in as the box would take it.
+            if (b->isReadOnly() || text.contains('e'))
+                b->setText(text);
+            else
+                typeInto(b, text);
+        }
+        QCOMPARE(env.prompts.asked().size(), 0);
+        save(w.get());
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.count(), qint64(0));
+        QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), qPrintable(atFault)));
+        QVERIFY(button(w.get(), "cmdSave")->isEnabled());
+        // Mended, the same slip is saved.
+        for (const QString& entry : entries)
+            box(w.get(), qPrintable(entry.section('=', 0, 0)))->setText("4");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.count(), qint64(1));
+    }
+
+    // The largest numbers in range are stored exactly, and so are what is computed from them.
+    void largestInRangeStoredExactly_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("largest");
+    }
+    void largestInRangeStoredExactly() {
         QFETCH(QString, window);
         Env env;
         auto w = openWindow(window);
-        const QString huge = "1" + QString(200, '0');
-        box(w.get(), "txtBags")->setText(huge);
+        beginSlip(w.get());
+        box(w.get(), "txtVchNo")->setText("2147483647");
+        box(w.get(), "txtGrossWt")->setText("999999999.999");
+        box(w.get(), "txtTareWt")->setText("0.001");
+        typeInto(box(w.get(), "txtBags"), "0.5");
+        typeInto(box(w.get(), "txtWPB"), "0.002");
+        typeInto(box(w.get(), "txtFirstCharges"), "999999999.999");
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("999999999.997"));
+        save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
-        box(w.get(), "txtWPB")->setText(huge);
-        QVERIFY(!env.prompts.asked().isEmpty());
-        QCOMPARE(env.prompts.lastMessage().text,
-                 ErrorBoxText(6, "Overflow", ErrorBoxForm::First));
-        QVERIFY(w->isVisible());
+        const Row r = env.onlyRow();
+        QCOMPARE(r.value("VchNo").toLongLong(), 2147483647LL);
+        QCOMPARE(r.number("GrossWt"), 999999999.999);
+        QCOMPARE(r.number("BagsWt"), 0.001);
+        QCOMPARE(r.number("NetWt"), 999999999.997);
+        QCOMPARE(r.number("FirstCharges"), 999999999.999);
+    }
+
+    // A stored slip number past the range: each new slip says so once and proposes none, the
+    // operator types one, and saving goes on.
+    void numberingPastTheRange_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        for (const QString& w : {kAuto, kManual}) {
+            QTest::addRow("20 digits / %s", qPrintable(w)) << w << 1e20 << "1E+20";
+            QTest::addRow("the largest / %s", qPrintable(w)) << w << 2147483647.0 << "2147483647";
+        }
+    }
+    void numberingPastTheRange() {
+        QFETCH(QString, window);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        Env env;
+        addVoucher(env.db(),
+                   {{"VoucherID", 1}, {"TransactionType", "Weight Slip"}, {"VchNo", stored}});
+        auto w = openWindow(window);
+        const QString said =
+            "The highest Slip No. stored is " + shown +
+            ", so the next one would lie outside 0 to 2147483647.\rType the Slip No. of this slip.";
+        for (int slip = 1; slip <= 2; ++slip) {
+            beginSlip(w.get());
+            QCOMPARE(env.prompts.asked().size(), slip);
+            QCOMPARE(env.prompts.lastMessage().text, said);
+            QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
+            typeInto(box(w.get(), "txtVchNo"), QString::number(slip));
+            box(w.get(), "txtGrossWt")->setText("1500");
+            save(w.get());
+            QCOMPARE(env.prompts.asked().size(), slip);
+            QCOMPARE(env.count("VchNo = " + QString::number(slip)), qint64(1));
+        }
+    }
+
+    // A window cleared for a new slip dates it today, whatever the slip shown before.
+    void newSlipDatedToday_data() {
+        QTest::addColumn<QString>("window");
+        addBothKinds("after an old slip");
+    }
+    void newSlipDatedToday() {
+        QFETCH(QString, window);
+        Env env;
+        addVoucher(env.db(), {{"VoucherID", 1},
+                              {"TransactionType", "Weight Slip"},
+                              {"OT1", slipType(window)},
+                              {"GrossTare", "Tare"},
+                              {"VchNo", 3},
+                              {"FromDate", "2024-01-10"},
+                              {"ToDate", "2024-01-11"},
+                              {"FromTime", "08:10 AM"},
+                              {"ToTime", "04:20 PM"},
+                              {"GrossWt", 1500.0},
+                              {"TareWt", 500.0},
+                              {"BagsWt", 0.0},
+                              {"NetWt", 1000.0},
+                              {"VehicleNo", "KA01"},
+                              {"SupplierName", "S"},
+                              {"Bags", 0.0},
+                              {"WPB", 0.0},
+                              {"ItemName", "I"},
+                              {"BuyerName", "B"},
+                              {"FirstCharges", 0.0},
+                              {"SecondCharges", 0.0}});
+        auto w = openWindow(window);
+        w->ModifyFields(1);
+        auto* from = child<QDateEdit>(w.get(), "dtpFromDate");
+        auto* to = child<QDateEdit>(w.get(), "dtpToDate");
+        QCOMPARE(from->date(), QDate(2024, 1, 10));
+        save(w.get());
+        QCOMPARE(env.row(1).text("FromDate"), QString("2024-01-10"));
+        QCOMPARE(from->date(), QDate(2024, 3, 5));
+        QCOMPARE(to->date(), QDate(2024, 3, 5));
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.row(2);
+        QCOMPARE(r.text("FromDate"), QString("2024-03-05"));
+        QCOMPARE(r.text("ToDate"), QString("2024-03-05"));
     }
 
     void emptySlipNumber_data() {

@@ -5,6 +5,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QtTest>
+#include <limits>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -63,6 +64,13 @@ private slots:
         QTest::newRow("highest plus one") << QVariantList{3, 7, 5} << qint64(8);
         QTest::newRow("7.5 rounds to 8") << QVariantList{7.5} << qint64(8);
         QTest::newRow("8.5 rounds to 10") << QVariantList{8.5} << qint64(10);
+        // -1: no number proposed.
+        QTest::newRow("up to the largest") << QVariantList{2147483646.0} << qint64(2147483647);
+        QTest::newRow("past the largest") << QVariantList{2147483647.0} << qint64(-1);
+        QTest::newRow("20 digits") << QVariantList{1e20} << qint64(-1);
+        QTest::newRow("infinite") << QVariantList{std::numeric_limits<double>::infinity()}
+                                  << qint64(-1);
+        QTest::newRow("below zero") << QVariantList{-5} << qint64(-1);
     }
     void nextSlipNo() {
         QFETCH(QVariantList, weighSlipNumbers);
@@ -73,7 +81,32 @@ private slots:
         add(*db, 100, QStringLiteral("Sales Invoice"), 500);
         qint64 id = 0;
         for (const QVariant& n : weighSlipNumbers) add(*db, ++id, QStringLiteral("Weight Slip"), n);
-        QCOMPARE(SlipStore(*db).nextSlipNo(), expected);
+        const SlipStore::NextSlipNo next = SlipStore(*db).nextSlipNo();
+        QCOMPARE(next.number.value_or(-1), expected);
+        if (!next.number) QCOMPARE(next.highest, weighSlipNumbers.last().toDouble());
+    }
+
+    void boxRanges_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("slipNo");
+        QTest::addColumn<bool>("amount");
+        QTest::newRow("empty") << "" << true << true;
+        QTest::newRow("zero") << "0" << true << true;
+        QTest::newRow("largest slip number") << "2147483647" << true << false;
+        QTest::newRow("past it") << "2147483648" << false << false;
+        QTest::newRow("20 digits") << "12345678901234567890" << false << false;
+        QTest::newRow("fraction") << "12.5" << false << true;
+        QTest::newRow("largest amount") << "999999999.999" << false << true;
+        QTest::newRow("four decimals") << "1.2345" << false << false;
+        QTest::newRow("two points") << "500.5.5" << false << true;
+        QTest::newRow("beyond a double") << "1" + QString(400, '0') << false << false;
+    }
+    void boxRanges() {
+        QFETCH(QString, text);
+        QFETCH(bool, slipNo);
+        QFETCH(bool, amount);
+        QCOMPARE(SlipNoFits(text), slipNo);
+        QCOMPARE(AmountFits(text), amount);
     }
 
     void addStoresEveryField() {
