@@ -52,6 +52,9 @@ QComboBox* SlipForm::makeNameCombo(const char* name) {
     auto* combo = new QComboBox(this);
     combo->setObjectName(QString::fromLatin1(name));
     modCombo::AttachAutoComplete(combo);
+    // A long stored name sizes neither the box nor the window; the list shows it cut short.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
     combo->setMinimumWidth(240);
     combo->setMaxVisibleItems(15);
     comboBoxes_ << combo;

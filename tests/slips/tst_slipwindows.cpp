@@ -382,6 +382,33 @@ private slots:
         QCOMPARE(supplier->lineEdit()->selectedText(), QString("nrise Traders"));
     }
 
+    // A very long stored or typed name sizes neither its list nor the window.
+    void longNamesKeepTheLayout_data() {
+        QTest::addColumn<QString>("window");
+        addBoth("5000 characters");
+    }
+    void longNamesKeepTheLayout() {
+        QFETCH(QString, window);
+        Env env;
+        const QSize plain = openWindow(window)->sizeHint();
+        const QString longName = QString(5000, 'W');
+        addVoucher(env.db(), {{"VoucherID", 1},
+                              {"TransactionType", "Weight Slip"},
+                              {"VehicleNo", longName},
+                              {"SupplierName", longName},
+                              {"ItemName", longName},
+                              {"BuyerName", longName}});
+        auto w = openWindow(window);
+        QComboBox* buyer = combo(w.get(), "cboBuyerName");
+        QCOMPARE(buyer->itemText(0), longName);
+        // The size a window opens at in the main window is its size hint.
+        QCOMPARE(w->sizeHint(), plain);
+        const QSize boxHint = buyer->sizeHint();
+        buyer->setEditText(longName);
+        QCOMPARE(buyer->sizeHint(), boxHint);
+        QCOMPARE(w->sizeHint(), plain);
+    }
+
     void close_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("mdi");
