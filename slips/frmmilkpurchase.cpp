@@ -17,8 +17,10 @@ frmMilkPurchase::frmMilkPurchase(QWidget* parent)
                 QStringLiteral("Slip No. if not Valid"), QStringLiteral("hh:mm AP")},
                parent) {
     setObjectName(QStringLiteral("frmMilkPurchase"));
-    // The heading shows the indicator's text, which must never be taken for markup.
+    // The heading shows the indicator's text, which must never be taken for markup, nor size
+    // the window however long it is.
     lblHeader->setTextFormat(Qt::PlainText);
+    lblHeader->setSizePolicy(QSizePolicy::Ignored, lblHeader->sizePolicy().verticalPolicy());
     // The indicator fills the weights and the arithmetic the other two: no typing, no Tab stop.
     for (QLineEdit* b : {txtGrossWt, txtTareWt, txtBagsWt, txtNetWt}) {
         b->setReadOnly(true);
@@ -42,8 +44,7 @@ frmMilkPurchase::frmMilkPurchase(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &frmMilkPurchase::Timer2_Timer);
     connect(MSComm2, &ScalePort::inputArrived, this, &frmMilkPurchase::MSComm2_InputArrived);
     connect(MSComm2, &ScalePort::readingFailed, this, &frmMilkPurchase::ReportTickError);
-    // A silent indicator is no failure: the next error is worth a box again.
-    connect(MSComm2, &ScalePort::waitExpired, this, [this] { failing_ = false; });
+    connect(MSComm2, &ScalePort::waitExpired, this, &frmMilkPurchase::ShowNotAnswering);
     // A print reads the slip as it stands; a reading still waiting is given up.
     connect(this, &SlipForm::printRequested, this, [this] {
         if (MSComm2->Waiting()) MSComm2->Close();
@@ -118,11 +119,10 @@ void frmMilkPurchase::Timer2_Timer() {
 }
 
 void frmMilkPurchase::MSComm2_InputArrived(const QString& text) {
-    failing_ = false;
     tickBusy_ = true;
     QPointer<frmMilkPurchase> self(this);
     try {
-        lblHeader->setText(text);
+        ShowReadingInHeading(text);
         // A weight box's change recomputes the weights, which may show a box of its own.
         const QString kind = cboGrossTare->currentText();
         if (kind == QLatin1String("Gross"))
@@ -140,9 +140,21 @@ void frmMilkPurchase::MSComm2_InputArrived(const QString& text) {
     tickBusy_ = false;
 }
 
+void frmMilkPurchase::ShowReadingInHeading(const QString& text) {
+    // Line ends and other control characters of the frame would break the heading into lines.
+    QString line = text;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    lblHeader->setText(line.trimmed());
+}
+
+void frmMilkPurchase::ShowNotAnswering() {
+    lblHeader->setText(QStringLiteral("INDICATOR NOT ANSWERING"));
+}
+
 void frmMilkPurchase::ReportTickError(const RuntimeError& e) {
-    if (failing_) return;
-    failing_ = true;
+    ShowNotAnswering();
+    if (!MSComm2->ClaimFailureReport()) return;
     // The box is modal; ticks that come while it shows do nothing.
     tickBusy_ = true;
     QPointer<frmMilkPurchase> self(this);

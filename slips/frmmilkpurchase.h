@@ -41,13 +41,16 @@ private:
     void Timer2_Timer();
     // The indicator's text has arrived: heading, weight box, port closed.
     void MSComm2_InputArrived(const QString& text);
-    // A tick's error box, once per streak of failing ticks.
+    // A tick's error box, once per streak of failures of the port across the program; the
+    // heading says the indicator is not answering either way.
     void ReportTickError(const tolvane::RuntimeError& e);
+    // The heading shows the reading on one line, or that the indicator is not answering; the
+    // weight box keeps the last reading.
+    void ShowReadingInHeading(const QString& text);
+    void ShowNotAnswering();
     // Closes the indicator's port when weights come from the scale and it is open.
     void CloseScalePortIfOpen();
 
     // A tick's reading or error box is in progress; no other tick starts meanwhile.
     bool tickBusy_ = false;
-    // The ticks are failing and the box for this streak has been shown.
-    bool failing_ = false;
 };

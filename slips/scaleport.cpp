@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSerialPort>
+#include <QSet>
 #include <QTimer>
 
 namespace tolvane {
@@ -19,6 +20,12 @@ namespace {
 QHash<QString, ScalePort*>& heldDevices() {
     static QHash<QString, ScalePort*> held;
     return held;
+}
+
+// Port numbers whose failure streak has been reported.
+QSet<int>& failingPorts() {
+    static QSet<int> failing;
+    return failing;
 }
 
 QString deviceKey(const QString& path) {
@@ -164,6 +171,12 @@ void ScalePort::Close() {
     release();
 }
 
+bool ScalePort::ClaimFailureReport() {
+    if (failingPorts().contains(commPort_)) return false;
+    failingPorts().insert(commPort_);
+    return true;
+}
+
 void ScalePort::endSharing() {
     sharedFrom_ = nullptr;
     waiting_ = false;
@@ -182,9 +195,11 @@ void ScalePort::onReadyRead() {
     waiting_ = false;
     bound_->stop();
     const QString text = QString::fromLatin1(port_->readAll());
+    failingPorts().remove(commPort_);
     QList<QPointer<ScalePort>> sharing;
     for (ScalePort* s : std::exchange(sharers_, {})) {
         s->endSharing();
+        failingPorts().remove(s->commPort_);
         sharing << s;
     }
     QPointer<ScalePort> self(this);
@@ -196,6 +211,8 @@ void ScalePort::onReadyRead() {
 
 void ScalePort::onWaitBound() {
     if (!waiting_) return;
+    // The port opened and stayed quiet: an indicator switched off, not a failing port.
+    failingPorts().remove(commPort_);
     Close();
     emit waitExpired();
 }

@@ -51,6 +51,11 @@ public:
     // Closes the port; a waiting reading ends with no signal.
     void Close();
 
+    // Failures of a port are reported once per streak across the program, however many windows
+    // read it: true for the first failure of a streak on this port number, false while it lasts.
+    // A reading on the port ends the streak, and so does a wait that ran out on an open port.
+    bool ClaimFailureReport();
+
 signals:
     // The first characters have arrived; text is all that was received by now, one character
     // per byte. The port stays open for the receiver to close.

@@ -50,6 +50,8 @@ void scaleOn(Env& env, const QVariant& port = QStringLiteral("1"),
     env.setOption(QStringLiteral("OT34"), baud);
 }
 
+const QString kNotAnswering = QStringLiteral("INDICATOR NOT ANSWERING");
+
 // How long a check waits for something that should come at once; generous for a busy machine.
 constexpr int kPatience = 10000;
 
@@ -157,21 +159,28 @@ private slots:
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("weight");
         QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("heading");  // on one line
         QTest::newRow("gross with unit and line end")
             << "Gross" << QByteArray("001250 kg\r\n") << "001250"
-            << "1250";
+            << "1250"
+            << "001250 kg";
         QTest::newRow("tare with unit and line end")
             << "Tare" << QByteArray("001250 kg\r\n") << "001250"
-            << "-1250";
+            << "-1250"
+            << "001250 kg";
         QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,"
-                                      << "0";
+                                      << "0"
+                                      << "ST,GS,+0012345kg";
         QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
-                                      << "1234";
+                                      << "1234"
+                                      << "12340KG";
         QTest::newRow("only two characters") << "Gross" << QByteArray("00") << "00"
-                                             << "0";
+                                             << "0"
+                                             << "00";
         QTest::newRow("markup on the wire")
             << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
-            << "0";
+            << "0"
+            << "<b>42</b><img src=x>";
         QTest::newRow("bytes beyond ASCII") << "Tare"
                                             << QByteArray(
                                                    "\xB0"
@@ -179,17 +188,33 @@ private slots:
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500\r")
-                                            << "0";
+                                            << "0"
+                                            << QString::fromLatin1(
+                                                   "\xB0"
+                                                   "0500");
+        QTest::newRow("frames run together") << "Gross"
+                                             << QByteArray(
+                                                    "\x02"
+                                                    "001250\r\n\x02"
+                                                    "001260\r\n")
+                                             << "\x02"
+                                                "00125"
+                                             << "0"
+                                             << "001250   001260";
+        QTest::newRow("a long frame")
+            << "Gross" << QByteArray(200, '7') << QString(6, '7') << "777777" << QString(200, '7');
     }
     void reading() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, sent);
         QFETCH(QString, weight);
         QFETCH(QString, net);
+        QFETCH(QString, heading);
         Env env;
         FakeIndicator scale;
         scaleOn(env);
         auto w = openWindow("auto");
+        const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
         QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
         scale.send(sent);
@@ -198,9 +223,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
         QCOMPARE(other->text(), QString());
         QCOMPARE(box(w.get(), "txtNetWt")->text(), net);
-        QCOMPARE(header(w.get())->text(), QString::fromLatin1(sent));
-        // Shown as it came, never rendered as markup.
+        QCOMPARE(header(w.get())->text(), heading);
+        // Never rendered as markup, and the window keeps its size.
         QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
+        QCOMPARE(w->sizeHint(), hint);
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
@@ -290,7 +316,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
         QCOMPARE(box(raw, "txtGrossWt")->text(), QString());
         QCOMPARE(box(raw, "txtTareWt")->text(), QString());
-        QCOMPARE(header(raw)->text(), QString("AUTO WEIGHT SLIP"));
+        QCOMPARE(header(raw)->text(), kNotAnswering);
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
         click(button(raw, "cmdClose"));
         QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), kPatience);
@@ -317,11 +343,13 @@ private slots:
         QVERIFY(box1.text.endsWith("please contact your Program vendor. "));
         QCOMPARE(box1.buttons, Buttons::Ok);
         QCOMPARE(box1.icon, Icon::None);
+        QCOMPARE(header(w.get())->text(), kNotAnswering);
 
         // The indicator is plugged in: readings, and no further box.
         FakeIndicator scale;
         scale.stream("000750\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("000750"), kPatience);
+        QCOMPARE(header(w.get())->text(), QString("000750"));
         QVERIFY2(env.prompts.asked().size() == 1, qPrintable(shown(env)));
         // Pulled again: a new streak, one more box.
         scale.stall();
@@ -330,6 +358,55 @@ private slots:
         QTest::qWait(500);
         QVERIFY2(env.prompts.asked().size() == 2, qPrintable(shown(env)));
         QVERIFY(w->findChild<QTimer*>("Timer2")->isActive());
+    }
+
+    // An indicator that stops answering: the weight box keeps its last reading, and the heading
+    // says the indicator is not answering until a reading comes again.
+    void stopsAnswering() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
+        beginSlip(w.get());
+        scale.stream("001250 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001250 kg"), kPatience);
+        scale.stall();
+        QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
+        QCOMPARE(header(w.get())->text(), kNotAnswering);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("001250"));
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        scale.send("001300 kg\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("001300"));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // Two windows on one indicator that vanishes: one box for the program, both headings say
+    // so, both keep their last reading; back and gone again, one more box.
+    void twoWindowsOneFailingIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto first = openWindow("auto");
+        auto second = openWindow("auto");
+        beginSlip(first.get());
+        beginSlip(second.get(), "Tare");
+        for (int streak = 1; streak <= 2; ++streak) {
+            const QString weight = QStringLiteral("00310%1").arg(streak);
+            scale.stream(weight.toLatin1() + "\r\n");
+            QTRY_COMPARE_WITH_TIMEOUT(header(first.get())->text(), weight, kPatience);
+            QTRY_COMPARE_WITH_TIMEOUT(header(second.get())->text(), weight, kPatience);
+            scale.stall();
+            scale.vanish();
+            QTRY_COMPARE_WITH_TIMEOUT(header(first.get())->text(), kNotAnswering, kPatience);
+            QTRY_COMPARE_WITH_TIMEOUT(header(second.get())->text(), kNotAnswering, kPatience);
+            runEventLoop(500);
+            QVERIFY2(env.prompts.asked().size() == streak, qPrintable(shown(env)));
+            QCOMPARE(box(first.get(), "txtGrossWt")->text(), weight);
+            QCOMPARE(box(second.get(), "txtTareWt")->text(), weight);
+            scale.reappear();
+        }
     }
 
     // Save, Print or Close while a reading waits end it at once and cleanly: no box, no reading
