@@ -1,6 +1,9 @@
 #include "shell/dailysummary.h"
 
 #include "core/numbers.h"
+#include "core/runtimeerror.h"
+
+#include <QLocale>
 
 namespace tolvane {
 
@@ -19,22 +22,60 @@ DayTotals QueryDayTotals(Database& db, const QDate& day) {
     return t;
 }
 
+namespace {
+
+// The general number form with the decimal separator of the regional settings.
+QString regionalNumber(double value) {
+    return NumberForm(value).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+bool isHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The address as typed, with only the characters an address cannot carry percent-encoded:
+// everything but the unreserved and reserved characters, and a % that starts no escape.
+QByteArray encodeUncarried(const QString& text) {
+    static const QByteArray carried = QByteArrayLiteral(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=");
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.at(i);
+        const bool escape =
+            c == '%' && i + 2 < utf8.size() && isHex(utf8.at(i + 1)) && isHex(utf8.at(i + 2));
+        if (escape || carried.contains(c))
+            out += c;
+        else
+            out += '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+    }
+    return out;
+}
+
+}  // namespace
+
 QString SummaryMessage(const DayTotals& t) {
     return QStringLiteral("No. of Slips= ") + QString::number(t.slips) +
-           QStringLiteral(" Total First Charges = ") + NumberForm(t.firstCharges) +
-           QStringLiteral(" Total second charge = ") + NumberForm(t.secondCharges) +
-           QStringLiteral(" NET TOTAL = ") + NumberForm(t.firstCharges + t.secondCharges);
+           QStringLiteral(" Total First Charges = ") + regionalNumber(t.firstCharges) +
+           QStringLiteral(" Total second charge = ") + regionalNumber(t.secondCharges) +
+           QStringLiteral(" NET TOTAL = ") + regionalNumber(t.firstCharges + t.secondCharges);
 }
 
 QUrl SummaryAddress(const QString& part1, const QString& mobile, const QString& part2,
                     const QString& message, const QString& part3) {
+    // The number and the message are values: encoded whole, a + or & in them stays what it is.
     const QString text = part1 + QString::fromLatin1(QUrl::toPercentEncoding(mobile)) + part2 +
                          QString::fromLatin1(QUrl::toPercentEncoding(message)) + part3;
-    QUrl url(text, QUrl::StrictMode);
+    const QUrl url = QUrl::fromEncoded(encodeUncarried(text), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return QUrl();
+        // Not shown: gateway addresses often carry an account's key.
+        throw RuntimeError(5,
+                           QStringLiteral("The SMS gateway address is no web address (http:// or "
+                                          "https:// and a host name); the daily summary was not "
+                                          "sent. Check the gateway address in the settings."),
+                           QStringLiteral("SendDailySummary"));
     return url;
 }
 

@@ -16,11 +16,14 @@ struct DayTotals {
 };
 DayTotals QueryDayTotals(Database& db, const QDate& day);
 
-// "No. of Slips= n Total First Charges = b Total second charge = c NET TOTAL = t"
+// "No. of Slips= n Total First Charges = b Total second charge = c NET TOTAL = t", the amounts
+// with the decimal separator of the regional settings.
 QString SummaryMessage(const DayTotals& totals);
 
 // The gateway address: the three configured parts as typed, the mobile number and the message
-// percent-encoded between them. Invalid when the result is not an http or https address.
+// percent-encoded as values between them; of the parts, only what an address cannot carry
+// (blanks, | { } and the like, a % that starts no escape) is percent-encoded. An address that is
+// not an http or https address is a run-time error.
 QUrl SummaryAddress(const QString& part1, const QString& mobile, const QString& part2,
                     const QString& message, const QString& part3);
 

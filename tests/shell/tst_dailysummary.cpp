@@ -1,10 +1,12 @@
 #include "core/clock.h"
 #include "core/dbmodule.h"
+#include "core/errorbox.h"
 #include "core/modvouchermodify.h"
 #include "shell/dailysummary.h"
 #include "shell/mdimain.h"
 #include "tests/support/testsupport.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -82,15 +84,31 @@ private slots:
 
     void message_data() {
         QTest::addColumn<int>("fixture");
+        QTest::addColumn<QString>("locale");  // the regional settings
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no slips") << 0 << "No. of Slips= 0 Total First Charges = 0 Total second charge = 0 NET TOTAL = 0";
-        QTest::newRow("fractions") << 1 << "No. of Slips= 2 Total First Charges = 10.5 Total second charge = 2.25 NET TOTAL = 12.75";
-        QTest::newRow("binary fractions") << 2 << "No. of Slips= 1 Total First Charges = 0.1 Total second charge = 0.2 NET TOTAL = 0.3";
-        QTest::newRow("which slips count") << 3 << "No. of Slips= 3 Total First Charges = 7 Total second charge = 0 NET TOTAL = 7";
+        QTest::newRow("no slips")
+            << 0 << "en_GB"
+            << "No. of Slips= 0 Total First Charges = 0 Total second charge = 0 NET TOTAL = 0";
+        QTest::newRow("fractions") << 1 << "en_GB"
+                                   << "No. of Slips= 2 Total First Charges = 10.5 Total second "
+                                      "charge = 2.25 NET TOTAL = 12.75";
+        QTest::newRow("decimal comma") << 1 << "de_DE"
+                                       << "No. of Slips= 2 Total First Charges = 10,5 Total second "
+                                          "charge = 2,25 NET TOTAL = 12,75";
+        QTest::newRow("binary fractions") << 2 << "en_GB"
+                                          << "No. of Slips= 1 Total First Charges = 0.1 Total "
+                                             "second charge = 0.2 NET TOTAL = 0.3";
+        QTest::newRow("which slips count")
+            << 3 << "en_GB"
+            << "No. of Slips= 3 Total First Charges = 7 Total second charge = 0 NET TOTAL = 7";
     }
     void message() {
         QFETCH(int, fixture);
+        QFETCH(QString, locale);
         QFETCH(QString, expected);
+        const QLocale regional;
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([regional] { QLocale::setDefault(regional); });
         test::TestHome home;
         dbModule::OpenCompanyDatabase();
         const QDate y = kToday.addDays(-1);
@@ -118,8 +136,37 @@ private slots:
         QTest::addColumn<QString>("expected");  // empty: refused
         QTest::newRow("Null parts count as empty") << "http://gw.test/s?to=" << "9876543210" << "" << ""
             << "http://gw.test/s?to=9876543210No.%20of%20Slips%3D%201";
-        QTest::newRow("special characters encoded") << "https://gw.test/s?k=1&to=" << "+91 98&x=1" << "&msg=" << "&sender=TOLV"
-            << "https://gw.test/s?k=1&to=%2B91%2098%26x%3D1&msg=No.%20of%20Slips%3D%201&sender=TOLV";
+        QTest::newRow("number and message are values")
+            << "https://gw.test/s?k=1&to="
+            << "+91 98&x=1"
+            << "&msg="
+            << "&sender=TOLV"
+            << "https://gw.test/"
+               "s?k=1&to=%2B91%2098%26x%3D1&msg=No.%20of%20Slips%3D%201&sender=TOLV";
+        QTest::newRow("a blank in a part")
+            << "http://gw.test/s?to="
+            << "1"
+            << "&msg="
+            << "&sender=ABC DEF"
+            << "http://gw.test/s?to=1&msg=No.%20of%20Slips%3D%201&sender=ABC%20DEF";
+        QTest::newRow("bar and braces in a part")
+            << "http://gw.test/s?t={x}|&to="
+            << "1"
+            << ""
+            << ""
+            << "http://gw.test/s?t=%7Bx%7D%7C&to=1No.%20of%20Slips%3D%201";
+        QTest::newRow("escapes typed are kept")
+            << "http://gw.test/s?from=A%20B&to="
+            << "1"
+            << ""
+            << "&p=50%"
+            << "http://gw.test/s?from=A%20B&to=1No.%20of%20Slips%3D%201&p=50%25";
+        QTest::newRow("beyond ASCII")
+            << "http://gw.test/s?to="
+            << "1"
+            << ""
+            << "&sender=Müller"
+            << "http://gw.test/s?to=1No.%20of%20Slips%3D%201&sender=M%C3%BCller";
         QTest::newRow("not a web address") << "file:///etc/passwd?" << "1" << "" << "" << "";
         QTest::newRow("no scheme") << "gw.test/s?to=" << "1" << "" << "" << "";
     }
@@ -129,9 +176,13 @@ private slots:
         QFETCH(QString, part2);
         QFETCH(QString, part3);
         QFETCH(QString, expected);
-        const QUrl url = SummaryAddress(part1, mobile, part2, "No. of Slips= 1", part3);
-        QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
-        QCOMPARE(url.isValid(), !expected.isEmpty());
+        try {
+            const QUrl url = SummaryAddress(part1, mobile, part2, "No. of Slips= 1", part3);
+            QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
+        } catch (const RuntimeError& e) {
+            QVERIFY2(expected.isEmpty(), qPrintable(e.description()));
+            QVERIFY(e.description().startsWith("The SMS gateway address is no web address"));
+        }
     }
 
     void arming_data() {
@@ -189,6 +240,50 @@ private slots:
         main->Timer1_Timer();
         QTRY_COMPARE(sent.size(), 2);
         QCOMPARE(gw.requests.size(), 2);
+        QVERIFY(prompts.asked().isEmpty());
+    }
+
+    // A gateway part as the settings window stores it, a blank in a sender name included,
+    // reaches the gateway; an address that is no web address says so in the error box.
+    void addressAsTyped_data() {
+        QTest::addColumn<QString>("part1");    // the gateway's base when empty
+        QTest::addColumn<QString>("request");  // empty: refused with the box
+        QTest::newRow("sender with a blank")
+            << ""
+            << "GET /send?to=98765&msg=No.%20of%20Slips%3D%200%20Total%20First%20Charges%20%3D%200"
+               "%20Total%20second%20charge%20%3D%200%20NET%20TOTAL%20%3D%200&sender=ABC%20DEF "
+               "HTTP/1.1";
+        QTest::newRow("no web address") << "gw.test/send?to="
+                                        << "";
+    }
+    void addressAsTyped() {
+        QFETCH(QString, part1);
+        QFETCH(QString, request);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        Gateway gw(Gateway::Ok);
+        dbModule::OpenCompanyDatabase();
+        setGateway(part1.isEmpty() ? gw.base() : part1, "98765", "&msg=", "&sender=ABC DEF");
+        dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(kToday, QTime(18, 0))}});
+        MdiMain* main = MdiMain::instance();
+        QSignalSpy sent(main, &MdiMain::summarySent);
+        clock_.set(QDateTime(kToday, QTime(18, 0, 0)));
+        main->Timer1_Timer();
+        if (request.isEmpty()) {
+            QCOMPARE(prompts.asked().size(), 1);
+            QCOMPARE(
+                prompts.lastMessage().text,
+                ErrorBoxText(
+                    5,
+                    "The SMS gateway address is no web address (http:// or https:// and a host "
+                    "name); the daily summary was not sent. Check the gateway address in the "
+                    "settings.",
+                    ErrorBoxForm::First));
+            QCOMPARE(sent.size(), 0);
+            return;
+        }
+        QTRY_COMPARE(sent.size(), 1);
+        QCOMPARE(gw.requests, QStringList{request});
         QVERIFY(prompts.asked().isEmpty());
     }
 
