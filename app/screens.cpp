@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,8 +48,8 @@ public:
 };
 }  // namespace
 
-// The built-in slip filled with a sample weighing, drawn at 150 dots per inch.
-void saveSlip(const QString& name) {
+// A sample weighing.
+PrintedSlip sampleSlip() {
     PrintedSlip s;
     s.grossTare = QStringLiteral("Tare");
     s.vchNo = QStringLiteral("1284");
@@ -70,6 +71,12 @@ void saveSlip(const QString& name) {
     s.toTime = QStringLiteral("11:40 AM");
     s.challanNo = QStringLiteral("CH-0771");
     s.gatePassNo = QStringLiteral("GP-318");
+    return s;
+}
+
+// The built-in slip filled with the sample weighing, drawn at 150 dots per inch.
+void saveSlip(const QString& name) {
+    const PrintedSlip s = sampleSlip();
     const Row company(std::make_shared<QStringList>(QStringList{
                           QStringLiteral("CompanyName"), QStringLiteral("Address"), QStringLiteral("Address2"),
                           QStringLiteral("City"), QStringLiteral("Phone"), QStringLiteral("Mobile"),
@@ -180,6 +187,18 @@ int main(int argc, char** argv) {
         w.show();
         press(&w, "cmdAdd");
         save(&w, QStringLiteral("08-frmSuperUser-new"));
+    }
+    // The delivered settings print into the report preview, inside the main window.
+    try {
+        PrintSlipByRoute(sampleSlip());
+        QEventLoop settle;  // the preview settles on its first timer tick
+        QTimer::singleShot(400, &settle, &QEventLoop::quit);
+        settle.exec();
+        save(main, QStringLiteral("09-preview"));
+        main->resize(560, 500);
+        save(main, QStringLiteral("09-preview-narrow"));
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "preview: %s\n", qPrintable(e.description()));
     }
     saveSlip(QStringLiteral("10-slip"));
 

@@ -5,12 +5,12 @@
 #include "core/modvouchermodify.h"
 #include "core/settings.h"
 #include "core/widgets.h"
+#include "slips/report/reportviewer.h"
 #include "slips/report/slipprinting.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
@@ -20,18 +20,10 @@ namespace tolvane {
 
 frmCRViewer::frmCRViewer() {
     setObjectName(QStringLiteral("frmCRViewer"));
-    printer_ = new QPrinter(QPrinter::ScreenResolution);
-    CRViewer1 = new QPrintPreviewWidget(printer_, this);
-    CRViewer1->setObjectName(QStringLiteral("CRViewer1"));
-    connect(CRViewer1, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
-        if (!hasReport_) return;
-        rendering_ = true;
-        RenderReport(layout_, rows_, *p);
-        rendering_ = false;
-    });
-    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    cmdClose->setGeometry(440, 24, 97, 25);
+    CRViewer1 = named(new ReportViewer(this), "CRViewer1");
+    cmdClose = makeButton(this, "cmdClose", QStringLiteral("&Close"), "window-close");
+    cmdClose->setFixedWidth(97);
+    CRViewer1->reserveControlsRight(cmdClose->width() + 12);
     connect(cmdClose, &QPushButton::clicked, this, &frmCRViewer::cmdClose_Click);
     // Escape closes the window unless the focused control uses the key itself.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -44,7 +36,17 @@ frmCRViewer::frmCRViewer() {
     Timer1->start();
 }
 
-frmCRViewer::~frmCRViewer() { delete printer_; }
+frmCRViewer::~frmCRViewer() = default;
+
+bool frmCRViewer::hasReport() const {
+    return CRViewer1->hasReport();
+}
+const ReportLayout& frmCRViewer::layout() const {
+    return CRViewer1->layout();
+}
+const QVector<Row>& frmCRViewer::rows() const {
+    return CRViewer1->rows();
+}
 
 void frmCRViewer::Form_Load() {
     dbModule::OpenCompanyDatabase();
@@ -52,23 +54,20 @@ void frmCRViewer::Form_Load() {
         BusyCursor wait;
         if (modVoucherModify::ReportId == modVoucherModify::kReportFile) {
             OpenReportFromFile(modVoucherModify::ReportParam1, modVoucherModify::ReportParam2);
-            hasReport_ = true;
         } else if (modVoucherModify::ReportId == modVoucherModify::kBuiltInSlip) {
             dbModule::OpenPrintingDatabase();
-            rows_ = ReportRows(dbModule::Printing(), QStringLiteral("Printing"));
-            layout_ = BuiltInSlipLayout();
-            hasReport_ = true;
+            CRViewer1->setReport(BuiltInSlipLayout(),
+                                 ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
         }
-        CRViewer1->updatePreview();
+        CRViewer1->showReport();
     }
-    CRViewer1->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    CRViewer1->setZoomFactor(1.15);
+    CRViewer1->zoom(115);
 }
 
 void frmCRViewer::OpenReportFromFile(const QString& fileName, const QString& table) {
     reportConnection_ = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
-    layout_ = LoadLayoutFile(ProgramPath(fileName));
-    rows_ = ReportRows(*reportConnection_, table);
+    const ReportLayout layout = LoadLayoutFile(ProgramPath(fileName));
+    CRViewer1->setReport(layout, ReportRows(*reportConnection_, table));
 }
 
 void frmCRViewer::resizeEvent(QResizeEvent* e) {
@@ -78,12 +77,18 @@ void frmCRViewer::resizeEvent(QResizeEvent* e) {
 
 void frmCRViewer::Form_Resize() {
     CRViewer1->setGeometry(0, 0, width(), height());
+    // In front of the viewer, at the right end of its row of controls.
+    const int row = CRViewer1->controlsHeight();
+    const int h = qMin(cmdClose->sizeHint().height(), row);
+    cmdClose->setGeometry(width() - cmdClose->width() - 6, (row - h) / 2, cmdClose->width(), h);
     cmdClose->raise();
 }
 
 void frmCRViewer::Timer1_Timer() {
-    if (rendering_) return;
-    // Once the viewer is idle, it takes the keyboard so the user can page with the keys.
+    if (CRViewer1->busy()) return;
+    // Once the viewer is idle and shown, the report is read from the top of its first page,
+    // and the viewer takes the keyboard so the user can scroll and page with the keys.
+    CRViewer1->showFirstPageTop();
     CRViewer1->setFocus();
     ++finalCalls_;
     Timer1->stop();

@@ -4,15 +4,17 @@
 #include "slips/report/reportlayout.h"
 
 #include <QWidget>
+#include <memory>
 
-class QPrintPreviewWidget;
-class QPrinter;
 class QPushButton;
 class QTimer;
 
 namespace tolvane {
 
-// The report preview: one report, chosen by the hand-over values as they stand when it loads.
+class ReportViewer;
+
+// The report preview: one report, chosen by the hand-over values as they stand when it loads,
+// in a viewer that fills the window; the Close button stands in front of the viewer's controls.
 class frmCRViewer : public QWidget {
     Q_OBJECT
 public:
@@ -21,16 +23,16 @@ public:
 
     QPushButton* cmdClose = nullptr;
     QTimer* Timer1 = nullptr;
-    QPrintPreviewWidget* CRViewer1 = nullptr;
+    ReportViewer* CRViewer1 = nullptr;
 
     // Loads the report; errors pass to the caller.
     void Form_Load();
     void Timer1_Timer();
     void cmdClose_Click();
 
-    bool hasReport() const { return hasReport_; }
-    const ReportLayout& layout() const { return layout_; }
-    const QVector<Row>& rows() const { return rows_; }
+    bool hasReport() const;
+    const ReportLayout& layout() const;
+    const QVector<Row>& rows() const;
     int finalCalls() const { return finalCalls_; }
 
 protected:
@@ -40,12 +42,7 @@ private:
     void OpenReportFromFile(const QString& fileName, const QString& table);
     void Form_Resize();
 
-    QPrinter* printer_ = nullptr;
-    ReportLayout layout_;
-    QVector<Row> rows_;
     std::shared_ptr<Database> reportConnection_;
-    bool hasReport_ = false;
-    bool rendering_ = false;
     int finalCalls_ = 0;
 };
 

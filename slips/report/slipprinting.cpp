@@ -6,11 +6,7 @@
 #include "core/settings.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
-
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "slips/report/reportprinter.h"
 
 namespace tolvane {
 
@@ -95,22 +91,6 @@ QVector<Row> ReportRows(Database& db, const QString& table) {
         return true;
     });
     return rows;
-}
-
-void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
-    const QString pdf = qEnvironmentVariable("TOLVANE_PRINT_PDF");
-    if (!pdf.isEmpty()) {
-        QPdfWriter writer(pdf);
-        writer.setTitle(layout.name);
-        writer.setCreator(ProgramTitle());
-        RenderReport(layout, rows, writer);
-        return;
-    }
-    if (QPrinterInfo::defaultPrinter().isNull())
-        throw RuntimeError(482, QStringLiteral("No default printer is set up."), QStringLiteral("Printing"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(layout.name);
-    RenderReport(layout, rows, printer);
 }
 
 void PrintSlipByRoute(const PrintedSlip& slip) {

@@ -39,7 +39,4 @@ void PrintSlipByRoute(const PrintedSlip& slip);
 // The rows of a table of the printing database, for a report.
 QVector<Row> ReportRows(Database& db, const QString& table);
 
-// "The printer": the system's default printer, or the PDF file TOLVANE_PRINT_PDF names.
-void PrintReport(const class ReportLayout& layout, const QVector<Row>& rows);
-
 }  // namespace tolvane

@@ -3,17 +3,22 @@
 #include "core/modvouchermodify.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
+#include "slips/report/reportviewer.h"
 #include "slips/report/slipprinting.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewDialog>
-#include <QProcess>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace tolvane;
@@ -46,6 +51,25 @@ PrintedSlip sampleSlip() {
 
 void setRoute(const QString& ot3, const QString& ot19, const QString& ot4) {
     dbModule::ExecuteSQL("UPDATE Options SET OT3 = ?, OT19 = ?, OT4 = ?", {ot3, ot19, ot4});
+}
+
+// Presses one of the preview's own controls with the mouse, as its user would.
+void press(frmCRViewer* viewer, const char* control) {
+    auto* action = viewer->CRViewer1->findChild<QAction*>(control);
+    if (!action) qFatal("no control %s", control);
+    QWidget* button = viewer->CRViewer1->findChild<QToolBar*>()->widgetForAction(action);
+    if (!button || !button->isVisible() || !button->isEnabled())
+        qFatal("control %s cannot be pressed", control);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QString labelText(frmCRViewer* viewer, const char* name) {
+    return viewer->CRViewer1->findChild<QLabel*>(name)->text();
+}
+
+bool shown(frmCRViewer* viewer, const char* control) {
+    auto* action = viewer->CRViewer1->findChild<QAction*>(control);
+    return viewer->CRViewer1->findChild<QToolBar*>()->widgetForAction(action)->isVisible();
 }
 
 QList<QWidget*> topLevelsNamed(const QString& name) {
@@ -206,6 +230,87 @@ private slots:
         QVERIFY(topLevelsNamed("CrystalReport1").isEmpty());
     }
 
+    // The preview's own controls: print through "the printer", export to a chosen PDF file,
+    // zoom and fit; a one-page report has no page steps.
+    void previewControls() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        const QString printed = home.file("printer.pdf");
+        qputenv("TOLVANE_PRINT_PDF", printed.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute("N", "N", "N");
+        PrintSlipByRoute(sampleSlip());
+        QVERIFY(QTest::qWaitForWindowActive(mdi_));
+        auto* viewer = qobject_cast<frmCRViewer*>(mdi_->activeSubWindow()->widget());
+        QVERIFY(!QFile::exists(printed));
+        press(viewer, "printReport");
+        const QString text = test::PdfText(printed);
+        for (const char* expected :
+             {"Sunrise Weighbridge", "PB10AX4521", "O'Brien & Sons", "9214.5", "Slip No. 12"})
+            QVERIFY2(text.contains(expected), expected);
+
+        prompts.cancel();
+        press(viewer, "exportReport");
+        prompts.answerText(home.file("slip 12"));
+        press(viewer, "exportReport");
+        QCOMPARE(prompts.asked().size(), 2);
+        const FileRequest& asked = prompts.asked().last().file;
+        QCOMPARE(asked.kind, FileRequest::SaveFile);
+        QCOMPARE(asked.filter, QString("PDF files (*.pdf)"));
+        QCOMPARE(test::PdfText(home.file("slip 12.pdf")), text);
+        prompts.answerText(home.file("no such folder/slip.pdf"));
+        press(viewer, "exportReport");
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 75\rPath/File access error: "));
+
+        QCOMPARE(labelText(viewer, "zoomLabel"), QString("115%"));
+        press(viewer, "zoomIn");
+        QCOMPARE(labelText(viewer, "zoomLabel"), QString("144%"));
+        press(viewer, "zoomOut");
+        press(viewer, "zoomOut");
+        QCOMPARE(labelText(viewer, "zoomLabel"), QString("92%"));
+        auto* pages = viewer->CRViewer1->findChild<QPrintPreviewWidget*>();
+        press(viewer, "fitWidth");
+        QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
+        press(viewer, "fitPage");
+        QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitInView);
+        QCOMPARE(labelText(viewer, "zoomLabel"),
+                 QString("%1%").arg(qRound(pages->zoomFactor() * 100)));
+        QVERIFY(!shown(viewer, "nextPage"));
+        // The Close button stands in front of the viewer, in its row of controls and clear of them.
+        QVERIFY(viewer->cmdClose->isVisible());
+        QVERIFY(viewer->cmdClose->geometry().bottom() < viewer->CRViewer1->controlsHeight());
+        QVERIFY(!viewer->cmdClose->geometry().intersects(
+            viewer->CRViewer1->findChild<QToolBar*>()->geometry()));
+    }
+
+    // A report of several pages: the page steps, and a print of every page.
+    void pageSteps() {
+        test::TestHome home;
+        const QString printed = home.file("printer.pdf");
+        qputenv("TOLVANE_PRINT_PDF", printed.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        dbModule::OpenPrintingDatabase();
+        for (const char* vehicle : {"FIRST-1", "SECOND-2", "THIRD-3"})
+            dbModule::Printing().addRow("Printing", {{"T2", vehicle}, {"N1", 1}});
+        modVoucherModify::ReportId = modVoucherModify::kBuiltInSlip;
+        ShowReportViewer();
+        QVERIFY(QTest::qWaitForWindowActive(mdi_));
+        auto* viewer = qobject_cast<frmCRViewer*>(mdi_->activeSubWindow()->widget());
+        QCOMPARE(labelText(viewer, "pageLabel"), QString("Page 1 of 3"));
+        QVERIFY(!viewer->CRViewer1->findChild<QAction*>("previousPage")->isEnabled());
+        press(viewer, "nextPage");
+        QCOMPARE(labelText(viewer, "pageLabel"), QString("Page 2 of 3"));
+        press(viewer, "lastPage");
+        QCOMPARE(labelText(viewer, "pageLabel"), QString("Page 3 of 3"));
+        QVERIFY(!viewer->CRViewer1->findChild<QAction*>("nextPage")->isEnabled());
+        press(viewer, "firstPage");
+        QCOMPARE(viewer->CRViewer1->currentPage(), 1);
+        press(viewer, "printReport");
+        const QStringList printedPages = test::PdfText(printed).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(printedPages.size(), 3);
+        QVERIFY(printedPages.at(1).contains("SECOND-2"));
+    }
+
     void twoPreviewsAndEscape() {
         test::TestHome home;
         dbModule::OpenCompanyDatabase();
@@ -218,6 +323,11 @@ private slots:
         auto* front = qobject_cast<frmCRViewer*>(mdi_->activeSubWindow()->widget());
         QCOMPARE(front->rows().first().text("T2"), QString("HR55Z1"));
         QTRY_COMPARE(front->finalCalls(), 1);
+        // Settled, the preview shows the top of the slip.
+        const QScrollBar* scroll =
+            front->CRViewer1->findChild<QGraphicsView*>()->verticalScrollBar();
+        QVERIFY(scroll->maximum() > scroll->minimum());
+        QCOMPARE(scroll->value(), scroll->minimum());
         QTest::qWait(450);
         QCOMPARE(front->finalCalls(), 1);  // once per window
         QTest::keyClick(front->CRViewer1, Qt::Key_Escape);

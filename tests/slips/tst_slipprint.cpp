@@ -55,6 +55,84 @@ private slots:
         }
     }
 
+    // The staged row, column by column, from a slip whose every value differs from the others:
+    // a value in a neighbour's column cannot pass.
+    void stagedColumns_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("auto") << "auto";
+        QTest::newRow("manual") << "manual";
+    }
+    void stagedColumns() {
+        QFETCH(QString, window);
+        Env env;
+        Fields slip = storedSlip(1, window == "auto" ? "Auto" : "Manual", 77);
+        for (const auto& [field, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"FromDate", "2024-03-01"},
+                 {"ToDate", "2024-03-02"},
+                 {"FromTime", "08:10:15 AM"},
+                 {"ToTime", "04:20:45 PM"},
+                 {"GrossWt", 15420.0},
+                 {"TareWt", 6180.5},
+                 {"Bags", 12.0},
+                 {"WPB", 2.25},
+                 {"BagsWt", 27.0},
+                 {"NetWt", 9212.5},
+                 {"FirstCharges", 150.0},
+                 {"SecondCharges", 75.5},
+                 {"VehicleNo", "PB10AX4521"},
+                 {"SupplierName", "Gill Traders"},
+                 {"BuyerName", "Punjab Flour Mills"},
+                 {"ItemName", "Wheat"},
+                 {"PurchaseBillNo", "CH-71"},
+                 {"GRRRNo", "GP-38"}})
+            setField(slip, field, value);
+        addVoucher(env.db(), slip);
+        env.db().execute(
+            "UPDATE Company SET CompanyName = 'Name', Address = 'Line 1', Address2 = 'Line 2', "
+            "City = 'Town', Phone = 'Phone 5', Mobile = 'Mobile 6', Email = 'mail@7', "
+            "TinNo = 'TIN 8', CSTNo = 'CST 9', DealsIn = 'Trade 13'");
+        auto w = openWindow(window);
+        w->ModifyFields(1);
+        combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const QList<std::pair<const char*, QVariant>> expected = {
+            {"T1", "Tare"},         {"T2", "PB10AX4521"},
+            {"T3", "Gill Traders"}, {"T4", "Punjab Flour Mills"},
+            {"T5", "Wheat"},        {"T6", "01-03-2024"},
+            {"T7", "08:10:15 AM"},  {"T8", "02-03-2024"},
+            {"T9", "04:20:45 PM"},  {"T10", "CH-71"},
+            {"T11", "GP-38"},       {"N1", 77.0},
+            {"N2", 15420.0},        {"N3", 6180.5},
+            {"N4", 27.0},           {"N5", 150.0},
+            {"N6", 75.5},           {"N7", 12.0},
+            {"N8", 2.25},           {"N9", 225.5},
+            {"N10", 9212.5},        {"C1", "Name"},
+            {"C2", "Line 1"},       {"C3", "Line 2"},
+            {"C4", "Town"},         {"C5", "Phone 5"},
+            {"C6", "Mobile 6"},     {"C7", "mail@7"},
+            {"C8", "TIN 8"},        {"C9", "CST 9"},
+            {"C13", "Trade 13"}};
+        Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(staged.recordCount(), 1);
+        const Row row = staged.current();
+        QStringList filled;
+        for (const auto& [column, value] : expected) {
+            filled << column;
+            const QVariant got = row.value(column);
+            if (value.metaType().id() == QMetaType::Double)
+                QVERIFY2(!isNull(got) && got.toDouble() == value.toDouble(),
+                         qPrintable(QString("%1 holds %2").arg(column, got.toString())));
+            else
+                QVERIFY2(got.toString() == value.toString(),
+                         qPrintable(QString("%1 holds %2").arg(column, got.toString())));
+        }
+        // The print fills nothing else.
+        for (const QString& column : row.names())
+            if (!filled.contains(column, Qt::CaseInsensitive))
+                QVERIFY2(isNull(row.value(column)), qPrintable(column));
+    }
+
     // What the boxes show is printed; the stored slip stays as it was.
     void printsTheBoxesAsShown() {
         Env env;
