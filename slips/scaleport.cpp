@@ -28,6 +28,12 @@ QSet<int>& failingPorts() {
     return failing;
 }
 
+// Every port of the program, so that a streak ends with the last one reading its port number.
+QSet<const ScalePort*>& livePorts() {
+    static QSet<const ScalePort*> live;
+    return live;
+}
+
 QString deviceKey(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
@@ -58,11 +64,16 @@ ScalePort::ScalePort(QObject* parent)
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onError(int(e)); });
     connect(bound_, &QTimer::timeout, this, &ScalePort::onWaitBound);
+    livePorts().insert(this);
 }
 
 ScalePort::~ScalePort() {
     // A window may go without closing first; no other port may keep pointing here.
     Close();
+    livePorts().remove(this);
+    for (const ScalePort* p : std::as_const(livePorts()))
+        if (p->commPort_ == commPort_) return;
+    failingPorts().remove(commPort_);
 }
 
 int ScalePort::PortNumberOf(const QVariant& setting) {

@@ -53,7 +53,8 @@ public:
 
     // Failures of a port are reported once per streak across the program, however many windows
     // read it: true for the first failure of a streak on this port number, false while it lasts.
-    // A reading on the port ends the streak, and so does a wait that ran out on an open port.
+    // A reading on the port ends the streak, and so do a wait that ran out on an open port and
+    // the going of the last port of the program with that number.
     bool ClaimFailureReport();
 
 signals:
