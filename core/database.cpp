@@ -2,9 +2,13 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvane {
 
@@ -46,6 +50,21 @@ int indexIn(const QStringList& names, const QString& field) {
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(field, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+// How long a statement waits for another connection's write lock before it fails. Writes are
+// short under write-ahead logging, but another program may hold the lock for a while (a
+// compaction, a repair of every table), and a save must not fail for that.
+constexpr int kBusyMilliseconds = 60000;
+
+// Whether the file's permissions allow reading (R_OK) or writing (W_OK). For root, which the
+// system lets do either, the owner's bits count, so a file marked read-only stays so.
+bool permitted(const QString& path, int mode) {
+    const QByteArray native = QFile::encodeName(path);
+    if (::geteuid() != 0) return ::access(native.constData(), mode) == 0;
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return false;
+    return (st.st_mode & (mode == W_OK ? S_IWUSR : S_IRUSR)) != 0;
 }
 
 [[noreturn]] void itemNotFound(const QString& field) {
@@ -132,37 +151,72 @@ Row Recordset::current() const {
 // ---- Database ----
 
 std::shared_ptr<Database> Database::open(const QString& path, const QString& key) {
+    return openFile(path, key, !writableFile(path));
+}
+
+std::shared_ptr<Database> Database::openReadOnly(const QString& path, const QString& key) {
+    return openFile(path, key, true);
+}
+
+bool Database::writableFile(const QString& path) {
+    return permitted(path, W_OK);
+}
+
+std::shared_ptr<Database> Database::openFile(const QString& path, const QString& key,
+                                             bool readOnly) {
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         throw RuntimeError(err::FileNotFound,
                            QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+    if (!permitted(path, R_OK))
+        throw RuntimeError(err::CannotOpen,
+                           QStringLiteral("The file '%1' cannot be opened: permission to read it "
+                                          "is denied.")
+                               .arg(path),
+                           kSource);
+    // The engine would take an empty file for a new database and write one into it.
+    if (fi.size() == 0)
+        throw RuntimeError(SQLITE_CORRUPT,
+                           QStringLiteral("The file '%1' is damaged: it is empty.").arg(path),
+                           kSource);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &raw,
+                        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString();
         sqlite3_close(raw);
         throw RuntimeError(rc, QStringLiteral("%1 '%2'.").arg(msg, path), kSource);
     }
     std::shared_ptr<Database> db(new Database(raw, path));
-    // Another program (the companion tools) may be writing: wait for it rather than fail.
-    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_busy_timeout(raw, kBusyMilliseconds);
     if (!key.isEmpty()) {
         QString k = key;
         k.replace(QLatin1Char('\''), QStringLiteral("''"));
         db->executeScript(QStringLiteral("PRAGMA key = '%1';").arg(k));
     }
-    // PRAGMA key always succeeds; the first read tells whether the key fits.
+    // PRAGMA key always succeeds; the first read tells whether the key fits and whether the
+    // file holds all the pages its header counts (a file cut short is damaged).
     char* errmsg = nullptr;
     const int probe = sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
                                    &errmsg);
     sqlite3_free(errmsg);
     if (probe == SQLITE_NOTADB) {
         if (!key.isEmpty())
-            throw RuntimeError(err::BadPassword, QStringLiteral("Not a valid password."), kSource);
+            throw RuntimeError(err::BadPassword,
+                               QStringLiteral("Not a valid password: the database password does "
+                                              "not open '%1' (or the file is not a database).")
+                                   .arg(path),
+                               kSource);
         throw RuntimeError(probe,
                            QStringLiteral("Unrecognized database format '%1'.").arg(path), kSource);
     }
-    if (probe != SQLITE_OK) db->raise(probe);
+    if ((probe & 0xff) == SQLITE_CORRUPT)
+        throw RuntimeError(SQLITE_CORRUPT,
+                           QStringLiteral("The file '%1' is damaged: %2.")
+                               .arg(path, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT))),
+                           kSource);
+    if (probe != SQLITE_OK) db->raise(probe, path);
     // Write-ahead logging: a long read (a statement of every slip) never holds off another
     // program's save, and a save never waits for a reader. The mode stays with the file.
     if (!sqlite3_db_readonly(raw, "main")) db->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
@@ -405,6 +459,10 @@ qint64 Database::addNumberedRow(const QString& table, const QString& idField, co
 }
 
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+bool Database::isReadOnly() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
 
 QString Database::checkEngine() {
     if (qstrcmp(sqlite3_libversion(), SQLITE_VERSION) != 0)

@@ -92,8 +92,16 @@ using Fields = QVector<std::pair<QString, QVariant>>;
 class Database {
 public:
     // Opens an existing file read-write and shared; never creates one. With a key the file is
-    // decrypted with it, and a wrong key fails here with a clear error.
+    // decrypted with it. A file that may not be written (see writableFile) opens read-only.
+    // Every failure names the file and its cause: missing (err::FileNotFound), not readable
+    // (err::CannotOpen), damaged (SQLITE_CORRUPT) or not opening with the key (err::BadPassword).
     static std::shared_ptr<Database> open(const QString& path, const QString& key = {});
+    // The same for reading only: nothing is ever written to the file, not even a change of its
+    // journal mode or a checkpoint of its log, so a file found unusable is left as it was.
+    static std::shared_ptr<Database> openReadOnly(const QString& path, const QString& key = {});
+    // Whether the file's permissions let this program write it. A file marked read-only counts
+    // as read-only even for root, whom the system would let write it.
+    static bool writableFile(const QString& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -129,6 +137,7 @@ public:
     QStringList fieldNames(const QString& table);  // in declared order
 
     bool inTransaction() const;
+    bool isReadOnly() const;
     sqlite3* handle() const { return db_; }
 
     // Empty when the linked engine matches its header and has the cipher; otherwise what is wrong.
@@ -137,6 +146,8 @@ public:
 private:
     friend class Statement;
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    static std::shared_ptr<Database> openFile(const QString& path, const QString& key,
+                                              bool readOnly);
     sqlite3_stmt* prepare(const QString& sql, const Params& params);
     [[noreturn]] void raise(int rc, const QString& context = {}) const;
     QString checkedTable(const QString& table);

@@ -31,6 +31,7 @@ namespace err {
 constexpr long ObjectNotSet = 91;      // use of a connection that was never opened
 constexpr long FileNotFound = 3024;    // database file missing
 constexpr long BadPassword = 3031;     // wrong database key
+constexpr long CannotOpen = 3051;      // database file the program may not read
 constexpr long NoCurrentRecord = 3021; // read or edit with no current row
 constexpr long ItemNotFound = 3265;    // unknown field name
 }  // namespace err

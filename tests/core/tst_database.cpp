@@ -4,6 +4,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace tolvane;
@@ -22,6 +23,10 @@ class tst_Database : public QObject {
                                                QStringLiteral("Weight Slip")},
                                               {QStringLiteral("VehicleNo"), vehicle},
                                               {QStringLiteral("FromDate"), date}});
+    }
+    static QByteArray bytes(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     static QStringList vehicles(Database& db, const QString& sql, const Params& p = {}) {
         QStringList out;
@@ -124,6 +129,75 @@ private slots:
             }
         }
         QVERIFY(Database::open(keyed, DatabasePassword())->hasRow(QStringLiteral("SELECT * FROM Options")));
+    }
+
+    // Each unusable file fails the open with its cause and its name. The open for reading
+    // only leaves it exactly as it was: no journal mode written, no log checkpointed into it.
+    void unusableFilesAreLeftAsTheyWere_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("description");  // %1: the file
+        QTest::newRow("unreadable")
+            << "unreadable" << qint64(err::CannotOpen)
+            << "The file '%1' cannot be opened: permission to read it is denied.";
+        QTest::newRow("empty") << "empty" << qint64(11) << "The file '%1' is damaged: it is empty.";
+        QTest::newRow("cut short")
+            << "cut" << qint64(11) << "The file '%1' is damaged: database disk image is malformed.";
+        QTest::newRow("wrong key")
+            << "key" << qint64(err::BadPassword)
+            << "Not a valid password: the database password does not open '%1' (or the file is "
+               "not a database).";
+    }
+    void unusableFilesAreLeftAsTheyWere() {
+        QFETCH(QString, damage);
+        QFETCH(qint64, number);
+        QFETCH(QString, description);
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
+        {
+            // Some saves still in the log, so that a close would checkpoint them.
+            auto db = company(home);
+            db->executeScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0;"));
+            for (int id = 1; id <= 50; ++id) addSlip(*db, id, QStringLiteral("KA01"));
+            QFile::copy(path, path + QStringLiteral(".copy"));
+            QFile::copy(path + QStringLiteral("-wal"), path + QStringLiteral(".copy-wal"));
+        }
+        QFile::remove(path);
+        QFile::rename(path + QStringLiteral(".copy"), path);
+        QFile::rename(path + QStringLiteral(".copy-wal"), path + QStringLiteral("-wal"));
+        if (damage == QLatin1String("unreadable")) QFile::setPermissions(path, {});
+        if (damage == QLatin1String("empty")) QFile::resize(path, 0);
+        if (damage == QLatin1String("cut")) QFile::resize(path, QFileInfo(path).size() / 2);
+        const QString key =
+            damage == QLatin1String("key") ? QStringLiteral("wrong") : DatabasePassword();
+        const QByteArray before = bytes(path);
+        for (bool readOnly : {true, false}) {
+            try {
+                readOnly ? Database::openReadOnly(path, key) : Database::open(path, key);
+                QFAIL("opened an unusable file");
+            } catch (const RuntimeError& e) {
+                QCOMPARE(e.number(), number);
+                QCOMPARE(e.description(), description.arg(path));
+            }
+            if (readOnly) QCOMPARE(bytes(path), before);
+        }
+    }
+
+    // A file marked read-only opens for reading, even for root; nothing can change it.
+    void readOnlyFile() {
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
+        QVERIFY(Database::writableFile(path));
+        QVERIFY(!company(home)->isReadOnly());
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup);
+        const QByteArray before = bytes(path);
+        QVERIFY(!Database::writableFile(path));
+        auto db = company(home);
+        QVERIFY(db->isReadOnly());
+        QVERIFY(db->hasRow(QStringLiteral("SELECT * FROM Options")));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, addSlip(*db, 1, QStringLiteral("KA01")));
+        db.reset();
+        QCOMPARE(bytes(path), before);
     }
 
     void rowsCrossConnections() {

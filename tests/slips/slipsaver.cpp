@@ -1,0 +1,51 @@
+// A second program saving weigh slips, for the tests of two programs on one database file:
+//
+//   slipsaver DATABASE COUNT MARK
+//
+// Saves COUNT slips through the slip store, one save each, their vehicle numbers MARK-1 to
+// MARK-COUNT. The slip number is taken inside the save, as a window does when the slip is
+// begun and saved at once. Exits 0 when every save succeeded; the first failure is printed
+// and ends it with 1.
+#include "core/database.h"
+#include "core/settings.h"
+#include "slips/slipstore.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace tolvane;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: slipsaver DATABASE COUNT MARK\n");
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int count = QByteArray(argv[2]).toInt();
+    const QString mark = QString::fromLocal8Bit(argv[3]);
+    try {
+        auto db = Database::open(path, DatabasePassword());
+        SlipStore store(*db);
+        SlipRecord slip;
+        slip.slipType = QStringLiteral("Auto");
+        slip.grossTare = QStringLiteral("Gross");
+        slip.fromDate = QDate(2026, 12, 12);
+        slip.fromTime = QStringLiteral("09:15 AM");
+        slip.grossWt = 18250;
+        slip.supplierName = QStringLiteral("Gill Traders");
+        slip.itemName = QStringLiteral("Wheat");
+        for (int i = 1; i <= count; ++i) {
+            slip.vehicleNo = mark + QLatin1Char('-') + QString::number(i);
+            Transaction save(*db);
+            slip.vchNo = double(store.nextSlipNo());
+            store.addSlip(slip);
+            save.commit();
+        }
+    } catch (const RuntimeError& e) {
+        std::fprintf(stderr, "%ld %s\n", e.number(), qPrintable(e.description()));
+        return 1;
+    }
+    return 0;
+}

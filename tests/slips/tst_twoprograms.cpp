@@ -1,0 +1,62 @@
+// Two programs saving weigh slips into one company database file at once, while a third
+// connection holds a long read (a statement of every slip).
+#include "core/database.h"
+#include "core/settings.h"
+#include "tests/support/testsupport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace tolvane;
+using namespace tolvane::test;
+
+class tst_TwoPrograms : public QObject {
+    Q_OBJECT
+private slots:
+    void saveAtOnceWithoutFailureOrLoss() {
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
+        auto reader = Database::open(path, DatabasePassword());
+        reader->executeScript(QStringLiteral("BEGIN;"));
+        const QVariant before = reader->scalar(QStringLiteral("SELECT count(*) FROM Voucher"));
+
+        QProcess a, b;
+        for (auto [process, mark] : {std::pair{&a, "A"}, std::pair{&b, "B"}})
+            process->start(QStringLiteral(TOLVANE_SLIPSAVER),
+                           {path, QStringLiteral("1000"), QString::fromLatin1(mark)});
+        for (QProcess* process : {&a, &b}) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(QString::fromLocal8Bit(process->readAllStandardError()), QString());
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process->exitCode(), 0);
+        }
+        // The long read kept its view and held nobody off.
+        QCOMPARE(reader->scalar(QStringLiteral("SELECT count(*) FROM Voucher")), before);
+        reader->executeScript(QStringLiteral("COMMIT;"));
+
+        const auto totals = reader->firstRow(QStringLiteral(
+            "SELECT count(*), count(DISTINCT VoucherID), count(DISTINCT VchNo), "
+            "count(DISTINCT VehicleNo) FROM Voucher WHERE TransactionType = 'Weight Slip'"));
+        for (int i = 0; i < 4; ++i) QCOMPARE(totals->at(i).toInt(), 2000);
+        // Each program's slips are all there, numbered in the order it saved them, and the
+        // two programs' saves interleave.
+        QHash<QChar, int> next{{QLatin1Char('A'), 1}, {QLatin1Char('B'), 1}};
+        int switches = 0;
+        QChar previous;
+        reader->forEach(QStringLiteral("SELECT VehicleNo FROM Voucher ORDER BY VoucherID"), {},
+                        [&](const Row& r) {
+                            const QString vehicle = r.at(0).toString();
+                            const QChar mark = vehicle.at(0);
+                            if (vehicle.mid(2).toInt() != next[mark]++) return false;
+                            if (!previous.isNull() && mark != previous) ++switches;
+                            previous = mark;
+                            return true;
+                        });
+        QCOMPARE(next.value(QLatin1Char('A')), 1001);
+        QCOMPARE(next.value(QLatin1Char('B')), 1001);
+        QVERIFY(switches > 1);
+    }
+};
+
+QTEST_MAIN(tst_TwoPrograms)
+#include "tst_twoprograms.moc"
