@@ -774,9 +774,13 @@ void clsHuffman::EncodeFileOrThrow(const QString& SourceFile, const QString& Des
     if (!FileExists(SourceFile))
         throw RuntimeError(ErrorNumber, QStringLiteral("Source file does not exist"),
                            kEncodeFileSource);
-    QByteArray data = readWholeFile(SourceFile, kEncodeFileSource, MaxInputLength);
-    EncodeByte(data, data.size());
-    writeFileReplacing(DestFile, data, kEncodeFileSource);
+    EncodeToFileOrThrow(readWholeFile(SourceFile, kEncodeFileSource, MaxInputLength), DestFile);
+}
+
+void clsHuffman::EncodeToFileOrThrow(QByteArray Data, const QString& DestFile) {
+    if (Data.isEmpty()) subscriptOutOfRange(kEncodeFileSource);
+    EncodeByte(Data, Data.size());
+    writeFileReplacing(DestFile, Data, kEncodeFileSource);
 }
 
 bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) {

@@ -28,6 +28,9 @@ public:
     // The same without any message: a failure is thrown, DestFile left as it was. For work
     // off the window thread, whose caller reports the error with ReportEncodeError.
     void EncodeFileOrThrow(const QString& SourceFile, const QString& DestFile);
+    // Codes the bytes Data and writes their stream as DestFile, likewise without any message:
+    // for work that holds its input already (a snapshot of the database).
+    void EncodeToFileOrThrow(QByteArray Data, const QString& DestFile);
     // The message box EncodeFile shows for a failure. Window thread only.
     static void ReportEncodeError(const tolvane::RuntimeError& e);
     // Decodes the stream file SourceFile into DestFile, copies DestFile over the company

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "core/database.h"
-#include "core/settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace tolvane {
 
-// Writes a consistent copy of the open database db to the file `path`, encrypted with `key`,
-// replacing the file. The copy is read in one transaction, so a write by another connection
-// is either wholly in it or not at all; it is built under a temporary name beside `path`
-// and moved into place only when complete, and is readable by its owner only.
-// Must not be called inside a transaction of db (a database cannot be attached there).
-void WriteEncryptedSnapshot(Database& db, const QString& path,
-                            const QString& key = DatabasePassword());
+// The bytes of a consistent copy of the database file that db has open, still encrypted as the
+// file is, so the copy opens with the same key. The pages are copied as they lie on disk, in
+// one read transaction of db: the main file, with the committed frames of its write-ahead log
+// laid over it as a checkpoint would lay them. A write by another connection or program is
+// wholly in the copy or not at all. Changes nothing in the file; safe off the window thread
+// on a connection of that thread's own. Must not be called inside a transaction of db.
+QByteArray EncryptedSnapshot(Database& db);
+
+// Writes EncryptedSnapshot(db) as the file `path`, replacing it only once the copy is
+// complete; the new file is readable by its owner only.
+void WriteEncryptedSnapshot(Database& db, const QString& path);
 
 }  // namespace tolvane
