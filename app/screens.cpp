@@ -20,6 +20,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -124,10 +126,15 @@ int main(int argc, char** argv) {
     splash->Timer1->stop();
     splash->show();
     save(splash, QStringLiteral("01-splash"));
+    splash->backupProgress->setValue(40);  // as the daily backup shows behind it
+    splash->backupProgress->show();
+    save(splash, QStringLiteral("01-splash-backup"));
     splash->close();
 
-    frmLogin* login = frmLogin::ShowLogin();
-    if (!login) return 1;
+    // The login shows once its load, the daily backup included, is over.
+    QPointer<frmLogin> login = frmLogin::ShowLogin(nullptr, [] { QApplication::exit(); });
+    app.exec();
+    if (!login || !login->isVisible()) return 1;
     save(login, QStringLiteral("02-login-users"));
     login->cmdNext_Click();
     login->txtPassword->setText(qEnvironmentVariable("TOLVANE_ADMIN_PASSWORD", QStringLiteral("admin")));

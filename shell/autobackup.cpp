@@ -1,6 +1,5 @@
 #include "shell/autobackup.h"
 
-#include "core/database.h"
 #include "core/errorbox.h"
 #include "core/settings.h"
 #include "datacare/clshuffman.h"
@@ -40,37 +39,45 @@ QString AutoBackupFile(const QDate& day) {
         .filePath(QStringLiteral("Bkp_") + day.toString(QStringLiteral("dd-MM")) + QStringLiteral(".bk"));
 }
 
-void TakeAutoBackup(clsHuffman& coder, const QDate& day) {
-    Trapped(ErrorBoxForm::Short, [&] {
+AutoBackupResult TakeAutoBackup(Database& db, clsHuffman& coder, const QDate& day) {
+    AutoBackupResult result;
+    const QString target = AutoBackupFile(day);
+    const QString part = target + QStringLiteral(".part");
+    QByteArray snapshot;
+    try {
         makeFolder(ProgramPath(QStringLiteral("Backup")));
-        const QString folder = AutoBackupFolder(day);
-        makeFolder(folder);
-        const QString target = AutoBackupFile(day);
-        if (QFileInfo::exists(target)) return;  // the day's backup is taken
-
+        makeFolder(AutoBackupFolder(day));
+        if (QFileInfo::exists(target)) return result;  // the day's backup is taken
         // A consistent copy of the database, never a file caught in the middle of a write.
-        const QString snapshot = QDir(folder).filePath(QStringLiteral(".snapshot.tmp"));
-        const QString part = target + QStringLiteral(".part");
-        {
-            auto db = Database::open(ProgramPath(QString::fromLatin1(kCompanyDbFile)), DatabasePassword());
-            WriteEncryptedSnapshot(*db, snapshot);
-        }
-        const bool encoded = coder.EncodeFile(snapshot, part);
-        QFile::remove(snapshot);
-        if (!encoded) {
-            QFile::remove(part);
-            return;  // the coder said why; the older backup stays
-        }
-        QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
+        snapshot = EncryptedSnapshot(db);
+    } catch (const std::exception& e) {
+        result.fileError = AsRuntimeError(e);
+        return result;
+    }
+    try {
+        coder.EncodeToFileOrThrow(std::move(snapshot), part);
+    } catch (const std::exception& e) {
+        result.coderError = AsRuntimeError(e);  // the older backup stays
+        return result;
+    }
+    try {
         if (!QFile::rename(part, target))
             throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(target));
         // Only now the same weekday's older backups go.
-        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& f : files) {
-            const QString path = QDir(folder).filePath(f);
+        const QDir folder(AutoBackupFolder(day));
+        for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden)) {
+            const QString path = folder.filePath(f);
             if (path != target) removeFile(path);
         }
-    });
+    } catch (const std::exception& e) {
+        result.fileError = AsRuntimeError(e);
+    }
+    return result;
+}
+
+void ReportAutoBackup(const AutoBackupResult& result) {
+    if (result.fileError) ShowErrorBox(*result.fileError, ErrorBoxForm::Short);
+    if (result.coderError) clsHuffman::ReportEncodeError(*result.coderError);
 }
 
 }  // namespace tolvane

@@ -9,10 +9,10 @@
 #include "core/prompts.h"
 #include "core/settings.h"
 #include "core/widgets.h"
+#include "datacare/coderjob.h"
 #include "shell/autobackup.h"
 #include "shell/mdimain.h"
 #include "shell/shellstore.h"
-#include "datacare/clshuffman.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -145,27 +145,25 @@ frmLogin::frmLogin() {
     setFixedSize(380, 330);
 }
 
-frmLogin* frmLogin::ShowLogin(QWidget* splash) {
+frmLogin* frmLogin::ShowLogin(QWidget* splash, std::function<void()> loaded) {
     if (theLogin) {
-        theLogin->show();
+        if (theLogin->loading_) {
+            auto earlier = std::move(theLogin->loaded_);
+            theLogin->loaded_ = [earlier = std::move(earlier), loaded = std::move(loaded)] {
+                if (earlier) earlier();
+                if (loaded) loaded();
+            };
+        } else {
+            theLogin->show();
+            if (loaded) loaded();
+        }
         return theLogin;
     }
     auto* login = new frmLogin;
     theLogin = login;
-    bool loaded = false;
-    try {
-        login->Form_Load(splash);
-        loaded = true;
-    } catch (const std::exception& e) {
-        // Without the company database there is nothing to log in to.
-        ShowErrorBox(AsRuntimeError(e));
-    }
-    if (!loaded) {
-        delete login;
-        MdiMain::ExitProgram();
-        return nullptr;
-    }
-    login->show();
+    login->loading_ = true;
+    login->loaded_ = std::move(loaded);
+    login->Form_Load(splash);
     return login;
 }
 
@@ -181,13 +179,72 @@ void frmLogin::Form_Load(QWidget* splash) {
         const QRect s = splash->frameGeometry();
         move(s.left() + (s.width() - frameGeometry().width()) / 2, s.top() - windowTopToBanner);
     }
-    Huffman = new clsHuffman(this);
-    connect(Huffman, &clsHuffman::Progress, this, [this](int& procent) { Huffman_Progress(procent); });
-    TakeAutoBackup();
-    FillUserList();
+    Huffman = new CoderJob(this);
+    connect(Huffman, &CoderJob::Progress, this, &frmLogin::Huffman_Progress);
+    TakeAutoBackup();  // the user list follows when it is over
 }
 
-void frmLogin::TakeAutoBackup() { tolvane::TakeAutoBackup(*Huffman, clock().now().date()); }
+// What the load's work off the window thread leaves for the window thread.
+struct frmLogin::LoadWork {
+    bool readOnly = false;
+    AutoBackupResult backup;
+};
+
+void frmLogin::TakeAutoBackup() {
+    const QDate day = clock().now().date();
+    auto work = std::make_shared<LoadWork>();
+    connect(
+        Huffman, &CoderJob::finished, this, [this, work] { AutoBackupDone(*work); },
+        Qt::SingleShotConnection);
+    Huffman->start([day, work](clsHuffman& coder) {
+        const QString path = ProgramPath(QString::fromLatin1(kCompanyDbFile));
+        // Opened for reading only: a file found unusable is left exactly as it is. Its error
+        // ends the start-up.
+        const auto db = Database::openReadOnly(path, DatabasePassword());
+        work->readOnly = !Database::writableFile(path);
+        work->backup = tolvane::TakeAutoBackup(*db, coder, day);
+    });
+}
+
+void frmLogin::AutoBackupDone(const LoadWork& work) {
+    if (Huffman->error()) {
+        EndLoad(Huffman->error());
+        return;
+    }
+    if (work.readOnly)
+        MsgBox(QStringLiteral("The company database %1 is read-only: no slip or setting can be "
+                              "saved. Ask your administrator to allow writing to it, then start "
+                              "the program again.")
+                   .arg(ProgramPath(QString::fromLatin1(kCompanyDbFile))),
+               Buttons::Ok, Icon::Exclamation);
+    ReportAutoBackup(work.backup);
+    try {
+        FillUserList();
+    } catch (const std::exception& e) {
+        EndLoad(AsRuntimeError(e));
+        return;
+    }
+    EndLoad(std::nullopt);
+}
+
+void frmLogin::EndLoad(const std::optional<RuntimeError>& failure) {
+    loading_ = false;
+    const std::function<void()> loaded = std::move(loaded_);
+    if (failure) {
+        // Without a usable company database there is nothing to log in to.
+        ShowErrorBox(RuntimeError(
+            failure->number(),
+            failure->description() + QStringLiteral(" The program cannot start without its "
+                                                    "company database."),
+            failure->source()));
+        theLogin = nullptr;
+        deleteLater();
+        MdiMain::ExitProgram();
+    } else {
+        show();
+    }
+    if (loaded) loaded();
+}
 
 void frmLogin::FillUserList() {
     dbModule::OpenCompanyDatabase();
@@ -283,7 +340,6 @@ void frmLogin::cmdLogin_Click() {
 }
 
 void frmLogin::Huffman_Progress(int procent) {
-    // Shown while the window is still loading: paint the progress at once.
     setWindowTitle(QStringLiteral("Taking Auto Backup"));
     ProgressBar1->setVisible(true);
     ProgressBar1->setValue(procent);
@@ -292,7 +348,6 @@ void frmLogin::Huffman_Progress(int procent) {
         ProgressBar1->setVisible(false);
         setWindowTitle(QStringLiteral("Please Log-in"));
     }
-    ProgressBar1->repaint();
 }
 
 }  // namespace tolvane

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/runtimeerror.h"
+
 #include <QSize>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
-class clsHuffman;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -14,13 +17,18 @@ class QPushButton;
 
 namespace tolvane {
 
+class CoderJob;
+
 // The login window: pick a user, type the password, and the main window opens.
 class frmLogin : public QWidget {
     Q_OBJECT
 public:
-    // Loads and shows the one login window, placed level with the splash. When the load fails
-    // the error is shown and the program ends in order.
-    static frmLogin* ShowLogin(QWidget* splash = nullptr);
+    // Loads the one login window, placed level with the splash, and shows it once loaded. The
+    // load checks the company database and takes the daily backup off the window thread, then
+    // lists the users; `loaded` runs when the load is over: the window shown or, when the load
+    // failed, its error shown and the end of the program asked for. Called again, it starts
+    // nothing: it returns the window, and shows it if loaded.
+    static frmLogin* ShowLogin(QWidget* splash = nullptr, std::function<void()> loaded = {});
     static frmLogin* instance();
 
     ~frmLogin() override;
@@ -39,7 +47,8 @@ public:
     QPushButton* cmdBack = nullptr;
     QPushButton* cmdLogin = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-    clsHuffman* Huffman = nullptr;
+    // Runs the backup coder off the window thread during the load.
+    CoderJob* Huffman = nullptr;
 
     void cmdNext_Click();
     void cmdBack_Click();
@@ -52,12 +61,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct LoadWork;
+
     frmLogin();
     void Form_Load(QWidget* splash);
     void FillUserList();
     void TakeAutoBackup();
+    void AutoBackupDone(const LoadWork& work);
+    void EndLoad(const std::optional<RuntimeError>& failure);
     void ShowPasswordPanel();
     void ShowUserList();
+
+    bool loading_ = false;
+    std::function<void()> loaded_;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/errorbox.h"
 #include "core/settings.h"
+#include "datacare/coderjob.h"
 #include "shell/frmlogin.h"
 #include "shell/shellstore.h"
 
@@ -11,6 +12,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -33,6 +36,12 @@ frmSplash::frmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindow
     picture->setPixmap(BuiltInPicture());
     layout->addWidget(picture);
     setFixedSize(kWidth, kHeight);
+    backupProgress = new QProgressBar(this);
+    backupProgress->setObjectName(QStringLiteral("backupProgress"));
+    backupProgress->setRange(0, 100);
+    backupProgress->setTextVisible(false);
+    backupProgress->setGeometry(24, kHeight - 28, kWidth - 160, 12);
+    backupProgress->hide();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(2000);
@@ -78,8 +87,18 @@ bool LoadPictureFromField(QLabel* target, const Row& row, const QString& fieldNa
 
 void frmSplash::Timer1_Timer() {
     Timer1->stop();
-    frmLogin::ShowLogin(this);
-    close();
+    // The login loads behind the splash, its daily backup off the window thread; the splash
+    // keeps painting, shows how far the backup is, and goes once the load is over.
+    const QPointer<frmSplash> self(this);
+    frmLogin* login = frmLogin::ShowLogin(this, [self] {
+        if (self) self->close();
+    });
+    connect(login->Huffman, &CoderJob::Progress, this, &frmSplash::ShowBackupProgress);
+}
+
+void frmSplash::ShowBackupProgress(int procent) {
+    backupProgress->setValue(procent);
+    backupProgress->setVisible(procent < 100);
 }
 
 QPixmap frmSplash::BuiltInPicture() {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 namespace tolvane {
@@ -17,6 +18,8 @@ public:
     frmSplash();
     QTimer* Timer1 = nullptr;
     QLabel* picture = nullptr;  // the window's picture
+    // How far the daily backup is, while the login loads behind the splash.
+    QProgressBar* backupProgress = nullptr;
 
     // The picture drawn into the program, shown when no other source has one.
     static QPixmap BuiltInPicture();
@@ -28,6 +31,7 @@ protected:
 private:
     void Form_Load();
     void LoadSplashPicture();
+    void ShowBackupProgress(int procent);
 };
 
 // Loads the picture held in a binary field of a row; false when there is none or it is not a

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -25,6 +26,12 @@ QStringList filesIn(const QString& folder) {
 void addSlip(int id) {
     auto db = Database::open(ProgramPath(kCompanyDbFile), DatabasePassword());
     db->addRow("Voucher", {{"VoucherID", id}, {"TransactionType", "Weight Slip"}, {"VehicleNo", "KA01"}});
+}
+
+// The day's backup as the start-up takes it (here on the test's thread), then its report.
+void TakeAutoBackup(clsHuffman& coder, const QDate& day) {
+    auto db = Database::openReadOnly(ProgramPath(kCompanyDbFile), DatabasePassword());
+    ReportAutoBackup(tolvane::TakeAutoBackup(*db, coder, day));
 }
 }  // namespace
 
@@ -91,14 +98,17 @@ private slots:
         QVERIFY(!QFileInfo::exists(AutoBackupFile(week)));
         QDir(AutoBackupFile(week) + ".part").removeRecursively();
 
-        // No database to copy: the short box, and the older backup stays.
-        QFile::rename(home.file("Bookwell12.mdb"), home.file("away.mdb"));
-        TakeAutoBackup(coder, week);
+        // No copy can be taken: the short box, and the older backup stays.
+        {
+            auto db = Database::openReadOnly(ProgramPath(kCompanyDbFile), DatabasePassword());
+            db->executeScript("BEGIN;");
+            ReportAutoBackup(tolvane::TakeAutoBackup(*db, coder, week));
+        }
         QCOMPARE(prompts.asked().size(), 2);
-        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
-        QVERIFY(!prompts.lastMessage().text.contains("Program vendor"));
+        QCOMPARE(prompts.lastMessage().text,
+                 QString("Error No. : 1\rA snapshot cannot be taken inside a transaction."));
         QVERIFY(QFileInfo::exists(older));
-        QFile::rename(home.file("away.mdb"), home.file("Bookwell12.mdb"));
+        QVERIFY(!QFileInfo::exists(AutoBackupFile(week)));
 
         // A read-only older file is not removed: the short box, and the new backup is kept.
         QFile::setPermissions(older, QFile::ReadOwner);
@@ -109,6 +119,8 @@ private slots:
         QVERIFY(QFileInfo::exists(AutoBackupFile(week)));
     }
 
+    // The login's load takes the backup off the window thread: the progress bar runs to 100
+    // while the window is still hidden, and the window shows once, after the backup.
     void loginTakesTheBackup() {
         test::TestHome home;
         test::ScriptedPrompter prompts;
@@ -118,9 +130,21 @@ private slots:
         frmLogin* login = frmLogin::ShowLogin();
         setClock(nullptr);
         QVERIFY(login);
+        QVERIFY(!login->isVisible());
+        QList<int> progress;
+        connect(login->ProgressBar1, &QProgressBar::valueChanged, this, [&](int p) {
+            QVERIFY(!login->isVisible());
+            QCOMPARE(login->windowTitle(), QString("Taking Auto Backup"));
+            progress << p;
+        });
+        QTRY_VERIFY(login->isVisible());
+        QVERIFY(progress.size() > 1);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.last(), 100);
         QVERIFY(QFileInfo::exists(AutoBackupFile(kDay)));
         QCOMPARE(login->windowTitle(), QString("Please Log-in"));
         QVERIFY(!login->ProgressBar1->isVisible());
+        QVERIFY(login->listUser->count() > 0);
         QVERIFY(prompts.asked().isEmpty());
         delete login;
     }

@@ -27,6 +27,11 @@ class tst_Login : public QObject {
                                              {"UserPosition", position}});
     }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The login once its load (the daily backup off the window thread) is over and it shows.
+    static frmLogin* shownLogin() {
+        frmLogin* login = frmLogin::ShowLogin();
+        return QTest::qWaitFor([&] { return login->isVisible(); }, 10000) ? login : nullptr;
+    }
 
 private slots:
     void init() {
@@ -67,7 +72,7 @@ private slots:
         addUser(2, "Ann", "pw", "CLERK");
         addUser(3, "O'Neil", "x'y", "CLERK");
         addUser(4, "Nobody", "pw", QVariant());
-        frmLogin* login = frmLogin::ShowLogin();
+        frmLogin* login = shownLogin();
         QVERIFY(login);
         QCOMPARE(login->windowTitle(), QString("Please Log-in"));
         login->txtUserName->setText(name);
@@ -101,7 +106,8 @@ private slots:
         dbModule::OpenCompanyDatabase();
         addUser(2, "zed", "pw", "super user");
         addUser(3, "Bea", "pw", "SUPER USER");
-        frmLogin* login = frmLogin::ShowLogin();
+        frmLogin* login = shownLogin();
+        QVERIFY(login);
         QStringList names, icons;
         for (int i = 0; i < login->listUser->count(); ++i) {
             names << login->listUser->item(i)->text();
@@ -149,7 +155,8 @@ private slots:
         test::ScriptedPrompter prompts;
         dbModule::OpenCompanyDatabase();
         dbModule::ExecuteSQL("DELETE FROM Users");
-        frmLogin* login = frmLogin::ShowLogin();
+        frmLogin* login = shownLogin();
+        QVERIFY(login);
         QCOMPARE(prompts.messageTexts(), QStringList{"No user existed"});
         QCOMPARE(login->listUser->count(), 0);
     }
@@ -158,20 +165,25 @@ private slots:
         test::TestHome home;
         test::ScriptedPrompter prompts;
         QFile::remove(home.file("Bookwell12.mdb"));
-        QVERIFY(!frmLogin::ShowLogin());
+        bool loaded = false;
+        QPointer<frmLogin> login = frmLogin::ShowLogin(nullptr, [&] { loaded = true; });
+        QTRY_VERIFY(loaded);
         QCOMPARE(exits_, 1);
-        // The backup's short box, the open's box, then why the start-up ends.
-        const QStringList texts = prompts.messageTexts();
-        QCOMPARE(texts.size(), 3);
-        QVERIFY(texts[0].startsWith("Error No. : 3024\r") && !texts[0].contains("vendor"));
-        QVERIFY(texts[1].startsWith("Error No. : 3024\r") && texts[1].contains("vendor"));
-        QVERIFY(texts[2].startsWith("Error No. : 91\r"));
+        QVERIFY(!frmLogin::instance());
+        settle();
+        QVERIFY(login.isNull());
+        // One box says which file is missing; no backup was tried.
+        QCOMPARE(prompts.messageTexts().size(), 1);
+        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file '" +
+                                                      home.file("Bookwell12.mdb") + "'."));
+        QVERIFY(!QFileInfo::exists(home.file("Backup")));
     }
 
     void progressCaption() {
         test::TestHome home;
         test::ScriptedPrompter prompts;
-        frmLogin* login = frmLogin::ShowLogin();
+        frmLogin* login = shownLogin();
+        QVERIFY(login);
         login->Huffman_Progress(40);
         QCOMPARE(login->windowTitle(), QString("Taking Auto Backup"));
         QVERIFY(login->ProgressBar1->isVisible());
