@@ -28,6 +28,8 @@
 
 namespace {
 
+using bench::secondsOf;
+
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "bench_huffman: %s\n", what);
     std::exit(1);
@@ -177,12 +179,6 @@ QByteArray makeText(qint64 bytes) {
     }
     out.truncate(bytes);
     return out;
-}
-
-double secondsOf(const std::function<void()>& body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct Result {

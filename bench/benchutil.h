@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QString>
 #include <QtGlobal>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 // A small fast generator, so every benchmark run builds the same data.
 struct Rng {
@@ -13,3 +20,20 @@ struct Rng {
     }
     int below(int n) { return int(next() % quint64(n)); }
 };
+
+namespace bench {
+
+// Ends the benchmark with the reason.
+[[noreturn]] inline void fail(const QString& what) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(what));
+    std::exit(1);
+}
+
+inline double secondsOf(const std::function<void()>& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace bench
