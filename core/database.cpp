@@ -204,7 +204,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
     if (probe == SQLITE_NOTADB) {
         if (!key.isEmpty())
             throw RuntimeError(err::BadPassword,
-                               QStringLiteral("Not a valid password: the database password does "
+                               QStringLiteral("Not a valid password. The database password does "
                                               "not open '%1' (or the file is not a database).")
                                    .arg(path),
                                kSource);

@@ -145,7 +145,7 @@ private slots:
             << "cut" << qint64(11) << "The file '%1' is damaged: database disk image is malformed.";
         QTest::newRow("wrong key")
             << "key" << qint64(err::BadPassword)
-            << "Not a valid password: the database password does not open '%1' (or the file is "
+            << "Not a valid password. The database password does not open '%1' (or the file is "
                "not a database).";
     }
     void unusableFilesAreLeftAsTheyWere() {

@@ -220,7 +220,7 @@ private slots:
         QTest::newRow("wrong key")
             << "key"
             << ErrorBoxText(3031,
-                            "Not a valid password: the database password does not open '%1' "
+                            "Not a valid password. The database password does not open '%1' "
                             "(or the file is not a database). The program cannot start "
                             "without its company database.",
                             ErrorBoxForm::First);
