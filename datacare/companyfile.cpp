@@ -162,7 +162,7 @@ void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                             const QString& key) {
     auto live = Database::open(CompanyFilePath(), key);
     auto source = Database::open(decodedPath, key);
-    WriteEncryptedSnapshot(*live, keepPath, key);
+    WriteEncryptedSnapshot(*live, keepPath);  // encrypted as the file is: with key
     try {
         copyDatabase(*source, *live);
     } catch (...) {

@@ -296,9 +296,11 @@ private slots:
         } else if (kind == "foreign") {
             writeBytes("Weighbridge notes, not a backup.\n");
         } else if (kind != "missing") {
-            WriteEncryptedSnapshot(dbModule::Company(), snapshot,
-                                   kind == "wrong key" ? "another key" : DatabasePassword());
-            if (kind == "no tables") {
+            WriteEncryptedSnapshot(dbModule::Company(), snapshot);
+            if (kind == "wrong key") {
+                Database::open(snapshot, DatabasePassword())
+                    ->executeScript("PRAGMA rekey = 'another key';");
+            } else if (kind == "no tables") {
                 auto db = Database::open(snapshot, DatabasePassword());
                 db->executeScript("DROP TABLE MilkRates;");
             } else if (kind == "damaged") {
@@ -410,7 +412,8 @@ private slots:
         dbModule::OpenCompanyDatabase();
         addSlip(1, "MH12AB1111");
         clsHuffman coder;
-        TakeAutoBackup(coder, kNow.date());
+        ReportAutoBackup(TakeAutoBackup(
+            *Database::openReadOnly(CompanyFilePath(), DatabasePassword()), coder, kNow.date()));
         dbModule::Company().execute("DELETE FROM Voucher");
 
         auto* restore = openWindow(new frmRestore);
