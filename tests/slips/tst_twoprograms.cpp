@@ -38,23 +38,17 @@ private slots:
             "SELECT count(*), count(DISTINCT VoucherID), count(DISTINCT VchNo), "
             "count(DISTINCT VehicleNo) FROM Voucher WHERE TransactionType = 'Weight Slip'"));
         for (int i = 0; i < 4; ++i) QCOMPARE(totals->at(i).toInt(), 2000);
-        // Each program's slips are all there, numbered in the order it saved them, and the
-        // two programs' saves interleave.
+        // Each program's slips are all there, numbered in the order it saved them. (How the
+        // two programs' saves interleave is the engine's affair: it queues no one, so one
+        // program may wait out all of the other's saves.)
         QHash<QChar, int> next{{QLatin1Char('A'), 1}, {QLatin1Char('B'), 1}};
-        int switches = 0;
-        QChar previous;
         reader->forEach(QStringLiteral("SELECT VehicleNo FROM Voucher ORDER BY VoucherID"), {},
                         [&](const Row& r) {
                             const QString vehicle = r.at(0).toString();
-                            const QChar mark = vehicle.at(0);
-                            if (vehicle.mid(2).toInt() != next[mark]++) return false;
-                            if (!previous.isNull() && mark != previous) ++switches;
-                            previous = mark;
-                            return true;
+                            return vehicle.mid(2).toInt() == next[vehicle.at(0)]++;
                         });
         QCOMPARE(next.value(QLatin1Char('A')), 1001);
         QCOMPARE(next.value(QLatin1Char('B')), 1001);
-        QVERIFY(switches > 1);
     }
 };
 
