@@ -23,6 +23,8 @@ void settle() {
 void logIn(const QString& user, const QString& password) {
     frmLogin* login = frmLogin::instance() ? frmLogin::instance() : frmLogin::ShowLogin();
     QVERIFY(login);
+    // The login shows once its load, the daily backup off the window thread, is over.
+    QVERIFY(QTest::qWaitFor([&] { return login->isVisible(); }, 10000));
     const auto found = login->listUser->findItems(user, Qt::MatchExactly);
     QCOMPARE(found.size(), 1);
     login->listUser->setCurrentItem(found.first());
