@@ -39,12 +39,12 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= count; ++i) {
             slip.vehicleNo = mark + QLatin1Char('-') + QString::number(i);
             Transaction save(*db);
-            slip.vchNo = double(store.nextSlipNo());
+            slip.vchNo = double(store.nextSlipNo().number.value());
             store.addSlip(slip);
             save.commit();
         }
-    } catch (const RuntimeError& e) {
-        std::fprintf(stderr, "%ld %s\n", e.number(), qPrintable(e.description()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     return 0;
