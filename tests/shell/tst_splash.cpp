@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -74,7 +75,16 @@ private:
 
 class tst_Splash : public QObject {
     Q_OBJECT
+    // A temporary folder of this test's own, so that other programs' files do not count.
+    QTemporaryDir temp_;
+
 private slots:
+    void initTestCase() {
+        QVERIFY(temp_.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+        QCOMPARE(QDir::tempPath(), temp_.path());
+    }
+
     void pictureSources_data() {
         QTest::addColumn<QString>("package");   // none, empty, null, two, junkrow, damaged
         QTest::addColumn<QString>("jpg");       // none, red, junk
