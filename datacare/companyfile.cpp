@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace tolvane {
 
@@ -131,18 +130,13 @@ QString BackupFileName(const QString& folder, const QString& companyId,
 
 void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
     step = BackupStep::Snapshot;
-    // The snapshot lies beside the database, on its disk, and goes with its folder.
-    QTemporaryDir work(QDir(dbModule::DataPath()).filePath(QStringLiteral(".backup-XXXXXX")));
-    if (!work.isValid())
-        throw RuntimeError(75, QStringLiteral("Path/File access error: ") + work.errorString(),
-                           QStringLiteral("Backup"));
-    const QString snapshot = work.filePath(QString::fromLatin1(kCompanyDbFile));
+    QByteArray snapshot;
     {
         auto db = Database::open(CompanyFilePath(), DatabasePassword());
-        WriteEncryptedSnapshot(*db, snapshot);
+        snapshot = EncryptedSnapshot(*db);
     }
     step = BackupStep::Coding;
-    coder.EncodeFileOrThrow(snapshot, target);
+    coder.EncodeToFileOrThrow(std::move(snapshot), target);
 }
 
 void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QString& key) {
