@@ -805,24 +805,11 @@ void clsHuffman::ReportEncodeError(const RuntimeError& e) {
     }
 }
 
-QByteArray clsHuffman::decodeFileData(const QString& SourceFile, const QString& DestFile) {
+void clsHuffman::DecodeFileTo(const QString& SourceFile, const QString& DestFile) {
     if (!FileExists(SourceFile))
         throw RuntimeError(ErrorNumber, QStringLiteral("Source file does not exist"),
                            kDecodeFileSource);
     QByteArray data = readWholeFile(SourceFile, kDecodeFileSource, -1);
     DecodeByte(data, data.size());
     writeFileReplacing(DestFile, data, kDecodeFileSource);
-    return data;
-}
-
-void clsHuffman::DecodeFileTo(const QString& SourceFile, const QString& DestFile) {
-    decodeFileData(SourceFile, DestFile);
-}
-
-void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile) {
-    const QByteArray data = decodeFileData(SourceFile, DestFile);
-    const QString company =
-        QDir(dbModule::DataPath()).filePath(QString::fromLatin1(tolvane::kCompanyDbFile));
-    writeFileReplacing(company, data, kDecodeFileSource);
-    deleteFile(DestFile, kDecodeFileSource);
 }

@@ -33,9 +33,10 @@ public:
     void EncodeToFileOrThrow(QByteArray Data, const QString& DestFile);
     // The message box EncodeFile shows for a failure. Window thread only.
     static void ReportEncodeError(const tolvane::RuntimeError& e);
-    // Decodes the stream file SourceFile into DestFile, copies DestFile over the company
-    // database of the data folder and deletes DestFile. Errors go to the caller; an error
-    // before the copy leaves the company database untouched.
+    // Decodes the stream file SourceFile into DestFile and restores it into the company
+    // database of the data folder as the restore window does (checked first, written through
+    // an open connection, the replaced data kept beside it), then deletes DestFile. Errors go
+    // to the caller and leave the company database untouched.
     void DecodeFile(const QString& SourceFile, const QString& DestFile);
     // Decodes the stream file SourceFile into DestFile (replacing it) and touches nothing
     // else, so that a restore can check the result before it replaces anything.
@@ -55,7 +56,4 @@ signals:
     // The percentage done, raised only when its whole value changes. The value is a copy:
     // a handler that changes it changes nothing in the coder.
     void Progress(int& Procent);
-
-private:
-    QByteArray decodeFileData(const QString& SourceFile, const QString& DestFile);
 };

@@ -1,5 +1,6 @@
 #include "datacare/companyfile.h"
 
+#include "core/clock.h"
 #include "core/dbmodule.h"
 #include "datacare/clshuffman.h"
 #include "datacare/snapshot.h"
@@ -37,8 +38,9 @@ QString safeFileNamePart(QString text) {
     return text;
 }
 
-// Opens the decoded file and checks it is a sound company database of this program.
-void checkCompanyDatabase(const QString& path, const QString& key) {
+}  // namespace
+
+void CheckCompanyDatabase(const QString& path, const QString& key) {
     std::shared_ptr<Database> db;
     try {
         db = Database::open(path, key);
@@ -65,6 +67,8 @@ void checkCompanyDatabase(const QString& path, const QString& key) {
                                      "table %1.")
                           .arg(missing.join(QStringLiteral(", "))));
 }
+
+namespace {
 
 qint64 pageSize(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
@@ -149,7 +153,7 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QS
         if (e.number() == 9) notRestorable(QStringLiteral("The file is damaged or cut short."));
         notRestorable(e.description());
     }
-    checkCompanyDatabase(temp, key);
+    CheckCompanyDatabase(temp, key);
 }
 
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
@@ -171,3 +175,20 @@ void RemoveDatabaseFile(const QString& path) {
 }
 
 }  // namespace tolvane
+
+// The coder's restore lives here, with the rest of the work on the company file.
+void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile) {
+    using namespace tolvane;
+    DecodeFileTo(SourceFile, DestFile);
+    // The decoded database goes into the company database through an open connection, after
+    // the checks of a restore: replacing the file under the connections that hold it open
+    // would corrupt it.
+    try {
+        CheckCompanyDatabase(DestFile);
+        RestoreCompanyDatabase(DestFile, ReplacedCopyPath(tolvane::clock().now()));
+    } catch (...) {
+        RemoveDatabaseFile(DestFile);
+        throw;
+    }
+    RemoveDatabaseFile(DestFile);
+}

@@ -44,6 +44,10 @@ void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
 void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
                           const QString& key = DatabasePassword());
 
+// Checks that the database file at path is a sound company database of this program (as
+// above); throws a RuntimeError that says why not.
+void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
+
 // Keeps a snapshot of the company database in keepPath, then writes the checked decoded
 // database into it through an open connection, in one write transaction: every connection,
 // of this program or another, reads the restored data next, and a failure leaves the

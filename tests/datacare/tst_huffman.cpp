@@ -1,3 +1,4 @@
+#include "core/database.h"
 #include "core/runtimeerror.h"
 #include "core/settings.h"
 #include "datacare/clshuffman.h"
@@ -499,42 +500,61 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left
     }
 
-    void decodeFileReplacesCompanyDatabase() {
+    void decodeFileRestoresTheCompanyDatabase() {
         TestHome home;
         const QString company = home.file(QStringLiteral("Bookwell12.mdb"));
         const QString stream = home.file(QStringLiteral("backup.bk"));
         const QString temp = home.file(QStringLiteral("Bookwell12_bk.mdb"));
-        QFile c(company);
-        QVERIFY(c.open(QIODevice::ReadOnly));
-        const QByteArray original = c.readAll();
-        c.close();
+        auto bytesOf = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        auto writeStream = [&](const QByteArray& plain) {
+            QFile s(stream);
+            QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            s.write(encoded(plain));
+        };
+        // The backup holds the delivered database with a company renamed.
+        const QString changed = home.file(QStringLiteral("changed.mdb"));
+        QVERIFY(QFile::copy(company, changed));
+        {
+            auto db = Database::open(changed, DatabasePassword());
+            db->execute(QStringLiteral("UPDATE Company SET CompanyName = 'Restored Scales'"));
+            db->executeScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        }
+        const QByteArray original = bytesOf(company);
         ScriptedPrompter prompts;
         clsHuffman h;
 
-        // Failures reach the caller and leave the database as it was.
+        // Failures reach the caller and leave the database as it was: no source, a damaged
+        // stream, a stream that holds no database.
         RuntimeError e = raised([&] { h.DecodeFile(home.file(QStringLiteral("none.bk")), temp); });
         QCOMPARE(e.number(), clsHuffman::ErrorNumber);
         QCOMPARE(e.source(), QStringLiteral("clsHuffman.DecodeFile()"));
         QCOMPARE(e.description(), QStringLiteral("Source file does not exist"));
-        QFile s(stream);
-        QVERIFY(s.open(QIODevice::WriteOnly));
         QByteArray corrupt = encoded(QByteArray("the restored database"));
         corrupt[4] = char(corrupt[4] ^ 0x10);
-        s.write(corrupt);
-        s.close();
+        {
+            QFile s(stream);
+            QVERIFY(s.open(QIODevice::WriteOnly));
+            s.write(corrupt);
+        }
         e = raised([&] { h.DecodeFile(stream, temp); });
         QCOMPARE(e.description(), kChecksum);
-        QVERIFY(c.open(QIODevice::ReadOnly));
-        QVERIFY(c.readAll() == original);
-        c.close();
+        writeStream("the restored database");
+        e = raised([&] { h.DecodeFile(stream, temp); });
+        QCOMPARE(e.number(), 3049L);
+        QVERIFY(!QFile::exists(temp));
+        QVERIFY(bytesOf(company) == original);
 
-        QVERIFY(s.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        s.write(encoded(QByteArray("the restored database")));
-        s.close();
+        // A sound backup comes back into the open database; the replaced data is kept.
+        auto live = Database::open(company, DatabasePassword());
+        writeStream(bytesOf(changed));
         h.DecodeFile(stream, temp);
         QVERIFY(!QFile::exists(temp));
-        QVERIFY(c.open(QIODevice::ReadOnly));
-        QCOMPARE(c.readAll(), QByteArray("the restored database"));
+        QCOMPARE(live->scalar(QStringLiteral("SELECT CompanyName FROM Company")).toString(),
+                 QStringLiteral("Restored Scales"));
+        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Bookwell12_replaced_*.mdb")}).size(), 1);
         QCOMPARE(prompts.asked().size(), 0);
     }
 };
