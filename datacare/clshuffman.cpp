@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -72,10 +74,11 @@ private:
 };
 
 // A new buffer of `size` bytes (plus the slack), its contents undefined. A large one has its
-// pages mapped in one call rather than one fault at a time as it is first written.
-QByteArray freshBuffer(qint64 size) {
+// pages mapped in one call rather than one fault at a time as it is first written, unless
+// the caller's threads will fault them in side by side.
+QByteArray freshBuffer(qint64 size, bool populate = true) {
     QByteArray b(size + kSlack, Qt::Uninitialized);
-    if (b.size() >= (qint64(4) << 20)) {
+    if (populate && b.size() >= (qint64(4) << 20)) {
         const qintptr page = 4096;
         const qintptr start = (reinterpret_cast<qintptr>(b.data()) + page - 1) & ~(page - 1);
         const qintptr stop = (reinterpret_cast<qintptr>(b.data()) + b.size()) & ~(page - 1);
@@ -114,6 +117,10 @@ struct CodeBook {
     quint64 lengthSum = 0;  // sum of the code lengths (size of the code table in bits)
     std::array<quint8, 256> length{};
     std::array<quint64, 256> bits{};  // first bit of the code in bit 0
+    // Set when every code that occurs is 8 bits long (encrypted or random data): each byte
+    // then codes as one whole byte, byteCode[b].
+    bool wholeBytes = false;
+    std::array<uchar, 256> byteCode{};
 };
 
 // Codes longer than this do not fit the 64-bit writer. An input of at most 2^31 - 1 bytes
@@ -187,6 +194,11 @@ CodeBook buildCodes(const std::array<quint64, 256>& counts) {
         if (nd.one >= 0) stack[top++] = {nd.one, it.depth + 1, it.bits | (quint64(1) << it.depth)};
         if (nd.zero >= 0) stack[top++] = {nd.zero, it.depth + 1, it.bits};
     }
+    book.wholeBytes = true;
+    for (int v = 0; v < 256; ++v) {
+        if (book.length[v] != 0 && book.length[v] != 8) book.wholeBytes = false;
+        book.byteCode[v] = uchar(book.bits[v]);
+    }
     return book;
 }
 
@@ -246,9 +258,26 @@ void encodeRun(BitWriter& w, const uchar* in, qint64 len, const CodeBook& book) 
     for (; i < len; ++i) w.put(bits[in[i]], lengths[in[i]]);
 }
 
+// Whole-byte codes on a byte boundary: a plain translation, eight bytes at a time.
+void translateRun(BitWriter& w, const uchar* in, qint64 len, const CodeBook& book) {
+    Q_ASSERT(w.pending == 0);
+    const uchar* code = book.byteCode.data();
+    uchar* out = w.out;
+    qint64 i = 0;
+    for (; i + 8 <= len; i += 8) {
+        quint64 word = 0;
+        for (int k = 0; k < 8; ++k) word |= quint64(code[in[i + k]]) << (8 * k);
+        store64(out + i, word);
+    }
+    for (; i < len; ++i) out[i] = code[in[i]];
+    w.out = out + len;
+}
+
 using RunFn = void (*)(BitWriter&, const uchar*, qint64, const CodeBook&);
 
-RunFn pickRun(int maxLength) {
+RunFn pickRun(const CodeBook& book) {
+    if (book.wholeBytes) return translateRun;
+    const int maxLength = book.maxLength;
     switch (std::clamp(kMaxWritableCode / std::max(maxLength, 1), 1, 8)) {
         case 1:
             return encodeRun<1>;
@@ -269,24 +298,71 @@ RunFn pickRun(int maxLength) {
     }
 }
 
-std::array<quint64, 256> countBytes(const uchar* in, qint64 n, ProgressSink& progress) {
-    // Four tables break the dependency between neighbouring equal bytes.
-    auto tables = std::make_unique<std::array<std::array<quint64, 256>, 4>>();
-    auto& t = *tables;
-    for (qint64 i = 0; i < n; i += 1000) {
-        progress.at(7 * quint64(i), quint64(n));
-        const qint64 end = std::min(n, i + 1000);
-        qint64 j = i;
-        for (; j + 4 <= end; j += 4) {
-            ++t[0][in[j]];
-            ++t[1][in[j + 1]];
-            ++t[2][in[j + 2]];
-            ++t[3][in[j + 3]];
+// ---- large inputs ----
+
+// From this size on, a pass over the input is split between several threads.
+constexpr qint64 kParallelFrom = qint64(128) << 20;
+
+int passThreads() {
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// Runs work(thread, from, to) over [0, n) in 128 steps, each step split between the
+// threads; after each step, stepDone(end). A pass covers at most 88 percent of the progress,
+// so raising it per step still passes every whole percentage, as the single-threaded passes
+// do.
+template <class Work, class StepDone>
+void slicedPass(qint64 n, Work work, StepDone stepDone) {
+    const int threads = passThreads();
+    const qint64 step = (n + 127) / 128;
+    std::vector<std::thread> pool;
+    for (qint64 i = 0; i < n; i += step) {
+        const qint64 end = std::min(n, i + step);
+        const qint64 slice = (end - i + threads - 1) / threads;
+        pool.clear();
+        for (int t = 1; t < threads; ++t) {
+            const qint64 from = std::min(end, i + t * slice), to = std::min(end, from + slice);
+            if (from < to) pool.emplace_back([&work, t, from, to] { work(t, from, to); });
         }
-        for (; j < end; ++j) ++t[0][in[j]];
+        work(0, i, std::min(end, i + slice));
+        for (std::thread& th : pool) th.join();
+        stepDone(end);
+    }
+}
+
+// ---- counting ----
+
+// Counts the bytes of in[0, n) into t, four tables breaking the dependency between
+// neighbouring equal bytes.
+using CountTables = std::array<std::array<quint64, 256>, 4>;
+void countInto(CountTables& t, const uchar* in, qint64 n) {
+    qint64 j = 0;
+    for (; j + 4 <= n; j += 4) {
+        ++t[0][in[j]];
+        ++t[1][in[j + 1]];
+        ++t[2][in[j + 2]];
+        ++t[3][in[j + 3]];
+    }
+    for (; j < n; ++j) ++t[0][in[j]];
+}
+
+std::array<quint64, 256> countBytes(const uchar* in, qint64 n, ProgressSink& progress) {
+    std::vector<CountTables> tables(n >= kParallelFrom ? passThreads() : 1);
+    for (CountTables& t : tables)
+        for (auto& row : t) row.fill(0);
+    if (n >= kParallelFrom) {
+        slicedPass(
+            n, [&](int t, qint64 from, qint64 to) { countInto(tables[t], in + from, to - from); },
+            [&](qint64 end) { progress.at(7 * quint64(end), quint64(n)); });
+    } else {
+        for (qint64 i = 0; i < n; i += 1000) {
+            progress.at(7 * quint64(i), quint64(n));
+            countInto(tables[0], in + i, std::min<qint64>(1000, n - i));
+        }
     }
     std::array<quint64, 256> counts{};
-    for (int v = 0; v < 256; ++v) counts[v] = t[0][v] + t[1][v] + t[2][v] + t[3][v];
+    for (const CountTables& t : tables)
+        for (int v = 0; v < 256; ++v) counts[v] += t[0][v] + t[1][v] + t[2][v] + t[3][v];
     return counts;
 }
 
@@ -319,7 +395,9 @@ QByteArray encode(const uchar* in, qint64 n, ProgressSink& progress) {
 
     const qint64 tableBytes = qint64((book.lengthSum + 7) / 8);
     const qint64 size = kHeaderSize + 2 * book.symbols + tableBytes + dataBytes;
-    QByteArray stream = freshBuffer(size);
+    // Threads that write their slices fault the pages in side by side, faster than one.
+    const bool sliced = book.wholeBytes && n >= kParallelFrom;
+    QByteArray stream = freshBuffer(size, !sliced);
     uchar* out = reinterpret_cast<uchar*>(stream.data());
     std::memcpy(out, kCodedTag, 4);
     out[4] = checksum;
@@ -337,10 +415,24 @@ QByteArray encode(const uchar* in, qint64 n, ProgressSink& progress) {
     table.finish();
 
     BitWriter data{table.out};
-    const RunFn run = pickRun(book.maxLength);
-    for (qint64 i = 0; i < n; i += 10000) {
-        progress.at(88 * quint64(i) + 12 * quint64(n), quint64(n));
-        run(data, in + i, std::min<qint64>(10000, n - i), book);
+    // The table ends on a byte boundary, so the data starts on one.
+    if (sliced) {
+        // Each byte codes as one byte at its own place: slices translate side by side.
+        uchar* const base = data.out;
+        slicedPass(
+            n,
+            [&](int, qint64 from, qint64 to) {
+                BitWriter slice{base + from};
+                translateRun(slice, in + from, to - from, book);
+            },
+            [&](qint64 end) { progress.at(88 * quint64(end) + 12 * quint64(n), quint64(n)); });
+        data.out = base + n;
+    } else {
+        const RunFn run = pickRun(book);
+        for (qint64 i = 0; i < n; i += 10000) {
+            progress.at(88 * quint64(i) + 12 * quint64(n), quint64(n));
+            run(data, in + i, std::min<qint64>(10000, n - i), book);
+        }
     }
     data.finish();
     Q_ASSERT(data.out == out + size);
@@ -720,9 +812,6 @@ void writeFileReplacing(const QString& path, const QByteArray& data, const QStri
     }
 }
 
-void deleteFile(const QString& path, const QString& source) {
-    if (::unlink(QFile::encodeName(path).constData()) != 0) throw fileError(errno, source);
-}
 
 }  // namespace
 

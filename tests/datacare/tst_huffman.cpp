@@ -299,6 +299,34 @@ private slots:
         QVERIFY(data == input);
     }
 
+    // A large input is counted and coded by several threads: the same stream, and the
+    // progress still passes every whole percentage.
+    void largeInput_data() {
+        QTest::addColumn<bool>("random");
+        QTest::newRow("random bytes: whole-byte codes") << true;
+        QTest::newRow("text: codes of other lengths") << false;
+    }
+    void largeInput() {
+        QFETCH(bool, random);
+        const qsizetype size = (qsizetype(130) << 20) + 12345;
+        QByteArray input(size, Qt::Uninitialized);
+        std::mt19937_64 rng(77);
+        for (qsizetype i = 0; i < size; i += 8) {
+            const quint64 v = rng();
+            for (qsizetype k = 0; k < 8 && i + k < size; ++k)
+                input[i + k] = random ? char(v >> (8 * k)) : char('a' + (v >> (8 * k)) % 23);
+        }
+        QByteArray data = input;
+        QList<int> everyPercent;
+        for (int p = 1; p <= 100; ++p) everyPercent << p;
+        QCOMPARE(encodeRecording(data), everyPercent);
+        QVERIFY(data.startsWith("HE3\r"));
+        if (random) QCOMPARE(data.size(), qsizetype(11 + 2 * 256 + 256 + size));
+        clsHuffman h;
+        h.DecodeByte(data, data.size());
+        QVERIFY(data == input);
+    }
+
     // The last value ends with the last bit of stream byte 10000, and bytes follow: the walk
     // stops there, before the progress of that byte would be raised (44).
     void progressStopsInsideTheBoundaryByte() {
