@@ -812,7 +812,6 @@ void writeFileReplacing(const QString& path, const QByteArray& data, const QStri
     }
 }
 
-
 }  // namespace
 
 clsHuffman::clsHuffman(QObject* parent) : QObject(parent) {}
