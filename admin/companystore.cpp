@@ -1,6 +1,7 @@
 #include "admin/companystore.h"
 
 #include "core/dbmodule.h"
+#include "core/options.h"
 
 namespace tolvane {
 
@@ -16,7 +17,7 @@ CompanyStore CompanyStore::company() {
 }
 
 CompanyDetails CompanyStore::load() {
-    const auto row = db_.firstRow(QStringLiteral("SELECT * FROM Company ORDER BY rowid"));
+    const auto row = FirstCompanyRow(db_);
     if (!row) noCompany();
     auto text = [&](const char* field) {
         const QVariant& v = row->value(QLatin1String(field));

@@ -216,7 +216,7 @@ OptionsStore OptionsStore::company() {
 }
 
 SettingsRecord OptionsStore::load() {
-    const auto row = db_.firstRow(QStringLiteral("SELECT * FROM Options ORDER BY rowid"));
+    const auto row = FirstOptionsRow(db_);
     if (!row)
         throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
                            QStringLiteral("Options"));

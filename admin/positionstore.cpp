@@ -116,6 +116,11 @@ void PositionStore::writeRows(const PositionRecord& rec) {
     }
 }
 
+void PositionStore::removeRows(qint64 positionId, const QString& name) {
+    db_.execute(QStringLiteral("DELETE FROM Position WHERE PositionId = ?"), {positionId});
+    db_.execute(QStringLiteral("DELETE FROM UserProfile WHERE Position = ?"), {name});
+}
+
 PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
     Transaction tx(db_);
     if (nameTaken(rec.name)) return Outcome::NameTaken;
@@ -129,8 +134,7 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
 
 void PositionStore::rewritePosition(const PositionRecord& rec) {
     Transaction tx(db_);
-    db_.execute(QStringLiteral("DELETE FROM Position WHERE PositionId = ?"), {rec.positionId});
-    db_.execute(QStringLiteral("DELETE FROM UserProfile WHERE Position = ?"), {rec.name});
+    removeRows(rec.positionId, rec.name);
     writeRows(rec);
     tx.commit();
 }
@@ -144,8 +148,7 @@ PositionStore::Outcome PositionStore::deletePosition(qint64 positionId) {
                            QStringLiteral("PositionStore"));
     const QString name = row->text(QStringLiteral("PositionName"));
     if (heldByUser(name)) return Outcome::HeldByUser;
-    db_.execute(QStringLiteral("DELETE FROM Position WHERE PositionId = ?"), {positionId});
-    db_.execute(QStringLiteral("DELETE FROM UserProfile WHERE Position = ?"), {name});
+    removeRows(positionId, name);
     tx.commit();
     return Outcome::Done;
 }

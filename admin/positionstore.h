@@ -72,6 +72,8 @@ public:
 
 private:
     void writeRows(const PositionRecord& rec);
+    // Removes the position's row and its rights rows.
+    void removeRows(qint64 positionId, const QString& name);
     Database& db_;
 };
 

@@ -33,8 +33,12 @@ ProgramOptions OptionsFromRow(const Row& row) {
     return o;
 }
 
+std::optional<Row> FirstOptionsRow(Database& db) {
+    return db.firstRow(QStringLiteral("SELECT * FROM Options ORDER BY rowid"));
+}
+
 std::optional<ProgramOptions> FindOptions(Database& db) {
-    const auto row = db.firstRow(QStringLiteral("SELECT * FROM Options ORDER BY rowid"));
+    const auto row = FirstOptionsRow(db);
     if (!row) return std::nullopt;
     return OptionsFromRow(*row);
 }
@@ -45,6 +49,10 @@ ProgramOptions ReadOptions(Database& db) {
         throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
                            QStringLiteral("Options"));
     return *options;
+}
+
+std::optional<Row> FirstCompanyRow(Database& db) {
+    return db.firstRow(QStringLiteral("SELECT * FROM Company ORDER BY rowid"));
 }
 
 }  // namespace tolvane

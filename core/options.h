@@ -32,9 +32,14 @@ struct ProgramOptions {
 };
 
 ProgramOptions OptionsFromRow(const Row& row);
+// The one Options row as stored: its first row; none when the table has no row.
+std::optional<Row> FirstOptionsRow(Database& db);
 // The first row of Options; none when the table has no row.
 std::optional<ProgramOptions> FindOptions(Database& db);
 // The same; a table without a row raises "No current record.".
 ProgramOptions ReadOptions(Database& db);
+
+// The company's one row: the first row of Company; none when the table is empty.
+std::optional<Row> FirstCompanyRow(Database& db);
 
 }  // namespace tolvane

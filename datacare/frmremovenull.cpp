@@ -6,10 +6,8 @@
 #include "core/widgets.h"
 #include "datacare/nullrepair.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace tolvane {
@@ -33,8 +31,7 @@ frmRemoveNull::frmRemoveNull(QWidget* parent) : QWidget(parent) {
 void frmRemoveNull::cmdRemoveNull_Click() {
     dbModule::OpenCompanyDatabase();
     const bool repaired = Trapped([this] {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto normalCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const BusyCursor busy;
         RemoveNulls(dbModule::Company(), Text1->text());
     });
     if (repaired) MsgBox(QStringLiteral("OK"));

@@ -60,8 +60,7 @@ void RemoveNulls(Database& db, const QString& replacement) {
         Params values;
         for (const Field& f : pass.fields) {
             if (f.kind == Kind::Date && !replacementIsDate) continue;
-            const QString column =
-                QLatin1Char('"') + QString::fromLatin1(f.name) + QLatin1Char('"');
+            const QString column = quoteIdent(QString::fromLatin1(f.name));
             const QString test = f.kind == Kind::TextOrOne
                                      ? QStringLiteral("(%1 IS NULL OR %1 = '1')").arg(column)
                                      : QStringLiteral("%1 IS NULL").arg(column);

@@ -5,6 +5,7 @@
 #include "core/errorbox.h"
 #include "core/listhelpers.h"
 #include "core/modvouchermodify.h"
+#include "core/options.h"
 #include "core/passwordhash.h"
 #include "core/prompts.h"
 #include "core/settings.h"
@@ -323,7 +324,7 @@ void frmLogin::cmdLogin_Click() {
             return;
         }
         modVoucherModify::CurrentUserPosition = position;
-        const auto company = shellstore::CompanyRow(dbModule::Company());
+        const auto company = FirstCompanyRow(dbModule::Company());
         const QString companyName = company ? company->text(QStringLiteral("CompanyName")) : QString();
         const QString city = company ? company->text(QStringLiteral("City")) : QString();
         MdiMain* main = MdiMain::instance();

@@ -8,10 +8,6 @@ std::optional<Row> UserNamed(Database& db, const QString& name) {
     return db.firstRow(QStringLiteral("SELECT * FROM Users WHERE UserName = ? ORDER BY UserID"), {name});
 }
 
-std::optional<Row> CompanyRow(Database& db) {
-    return db.firstRow(QStringLiteral("SELECT * FROM Company ORDER BY rowid"));
-}
-
 Recordset VatJournalRows(Database& db) {
     return db.query(QStringLiteral("SELECT * FROM VatJournal ORDER BY rowid"));
 }

@@ -13,8 +13,6 @@ namespace shellstore {
 Recordset Users(Database& db);
 // The user with that name (compared without regard to case), if any.
 std::optional<Row> UserNamed(Database& db, const QString& name);
-// The company's one row.
-std::optional<Row> CompanyRow(Database& db);
 // The row holding the daily message time.
 Recordset VatJournalRows(Database& db);
 // The first row of the package database's pictures.

@@ -65,7 +65,7 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
 }
 
 void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
-    const auto companyRow = company.firstRow(QStringLiteral("SELECT * FROM Company"));
+    const auto companyRow = FirstCompanyRow(company);
     if (!companyRow)
         throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
     const Fields fields = PrintingFields(slip, companyRow);

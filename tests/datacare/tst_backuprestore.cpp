@@ -42,12 +42,7 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 3, 1), QTime(17, 30));  // the stored slips' day
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using test::child;
 void click(QWidget* w, const char* name) {
     QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
 }

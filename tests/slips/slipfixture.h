@@ -101,12 +101,7 @@ inline std::unique_ptr<SlipForm> openWindow(const QString& kind) {
     return w;
 }
 
-template <class T>
-T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no control %s", name);
-    return c;
-}
+using tolvane::test::child;
 inline QLineEdit* box(QWidget* w, const char* name) { return child<QLineEdit>(w, name); }
 inline QComboBox* combo(QWidget* w, const char* name) { return child<QComboBox>(w, name); }
 inline QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, name); }

@@ -1,6 +1,7 @@
 #include "tools/refresh/companyfiles.h"
 
 #include "core/database.h"
+#include "core/options.h"
 #include "core/settings.h"
 
 #include <QDir>
@@ -46,13 +47,13 @@ std::optional<CompanyFile> ReadCompanyFile(const QString& path, const QString& k
     std::optional<Row> company;
     try {
         db = Database::open(path, key);
-        company = db->firstRow(QStringLiteral("SELECT CompanyName FROM Company ORDER BY rowid"));
+        company = FirstCompanyRow(*db);
     } catch (const RuntimeError&) {
         return std::nullopt;
     }
     if (!company) return std::nullopt;
     CompanyFile file;
-    file.companyName = company->at(0);
+    file.companyName = company->value(QStringLiteral("CompanyName"));
     file.filePath = QFileInfo(path).absoluteFilePath();
     file.folder = QFileInfo(path).absolutePath();
     try {
