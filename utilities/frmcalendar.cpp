@@ -44,6 +44,15 @@ void frmCalendar::buildLayout() {
     MonthYearLabel = named(new QLabel(this), "MonthYearLabel");
     MonthYearLabel->setStyleSheet(QStringLiteral(
         "QLabel { background: black; color: #00ff00; font-weight: bold; padding: 3px 6px; }"));
+    // As wide as the widest month's caption, so that the lists and arrows beside it stay put
+    // whatever the month.
+    MonthYearLabel->ensurePolished();
+    int widest = 0;
+    for (int m = 1; m <= 12; ++m) {
+        MonthYearLabel->setText(MonthCaption(QDate(kLastYear, m, 1)));
+        widest = std::max(widest, MonthYearLabel->sizeHint().width());
+    }
+    MonthYearLabel->setMinimumWidth(widest);
 
     auto arrows = [this](const char* box, const char* upName, const char* downName,
                          QToolButton*& up, QToolButton*& down) {
@@ -165,10 +174,14 @@ int frmCalendar::shownYear() const {
     return YearList->currentData().toInt();
 }
 
-void frmCalendar::ShowMonthCaption() {
+QString frmCalendar::MonthCaption(const QDate& date) {
     // Two blanks between the month's name and the year.
-    MonthYearLabel->setText(QLocale().standaloneMonthName(ShownDate.month()) +
-                            QStringLiteral("  ") + QString::number(ShownDate.year()));
+    return QLocale().standaloneMonthName(date.month()) + QStringLiteral("  ") +
+           QString::number(date.year());
+}
+
+void frmCalendar::ShowMonthCaption() {
+    MonthYearLabel->setText(MonthCaption(ShownDate));
 }
 
 void frmCalendar::MonthList_Click() {

@@ -40,6 +40,7 @@ private:
     void FillMonthGrid();
     void MarkToday();
     void MarkSelectedDay(const QString& caption);
+    static QString MonthCaption(const QDate& date);
     void ShowMonthCaption();
     int shownMonth() const;
     int shownYear() const;

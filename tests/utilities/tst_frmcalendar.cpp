@@ -4,6 +4,7 @@
 #include "utilities/frmcalendar.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -217,6 +218,33 @@ private slots:
         QCOMPARE(todayCells(w_), QList<int>{30});
         click(w_, "Monthup");
         QCOMPARE(borderedCells(w_), QList<int>{7});  // the 5th of April
+    }
+
+    // The window keeps its size, and its arrows their places, whatever the month: clicks at
+    // one spot keep pressing "next month" through all twelve months.
+    void keepsItsShape() {
+        showMonth(w_, 2012, 2);
+        const auto arrows = [this] {
+            w_->layout()->activate();
+            QList<QRect> places;
+            for (const char* name : {"Monthup", "MonthDn", "YearUp", "YearDn"}) {
+                QWidget* arrow = child(w_, name);
+                places << QRect(arrow->mapTo(w_, QPoint(0, 0)), arrow->size());
+            }
+            return places;
+        };
+        const QList<QRect> places = arrows();
+        const QSize size = w_->size();
+        const QPoint spot = places[0].center();
+        for (int step = 1; step <= 12; ++step) {
+            QWidget* under = w_->childAt(spot);
+            QCOMPARE(under, child(w_, "Monthup"));
+            QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(w_, spot));
+            const int month = 2 + step;
+            QCOMPARE(shown(w_), QStringLiteral("%1/%2").arg((month - 1) % 12 + 1).arg(2012 + (month - 1) / 12));
+            QCOMPARE(arrows(), places);
+            QCOMPARE(w_->size(), size);
+        }
     }
 
     void closes() {
