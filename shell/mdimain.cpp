@@ -11,6 +11,7 @@
 #include "shell/shellstore.h"
 #include "shell/windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -22,6 +23,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QShortcutEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -35,6 +38,10 @@ std::function<void()> exitHandler;
 
 const char* kFeedbackAddress = "mailto:support@tolvane.example";
 int requestTimeoutMs = 30000;
+
+// Windows of fixed size: they keep their size and offer no maximize.
+const QStringList kFixedForms = {QStringLiteral("frmCompany"), QStringLiteral("frmBackup"),
+                                 QStringLiteral("frmRestore")};
 }  // namespace
 
 MdiMain* MdiMain::instance() {
@@ -71,6 +78,8 @@ MdiMain::MdiMain() {
     ACPRibbon2 = new ACPRibbon(central);
     mdiArea = new QMdiArea(central);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    // A window opens at its own size, also in front of a maximized one (the report preview).
+    mdiArea->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     layout->addWidget(ACPRibbon2);
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
@@ -91,6 +100,8 @@ MdiMain::MdiMain() {
     connect(ACPRibbon2, &ACPRibbon::ButtonClick, this, &MdiMain::ACPRibbon2_ButtonClick);
     connect(&dbModule::Events(), &dbModule::CompanyEvents::replaced, this,
             &MdiMain::CompanyReplaced);
+    // Shortcuts go to their owners, the menu bar or a window's button, past this filter.
+    qApp->installEventFilter(this);
     resize(1024, 700);
 }
 
@@ -133,12 +144,22 @@ void MdiMain::buildMenus() {
          {{"mnuRemoveNull", "Remove null", &MdiMain::mnuRemoveNull_Click, "frmRemoveNull"},
           {"mnuSendFeedback", "{IMG:56}Send &Feedback", &MdiMain::mnuSendFeedback_Click}}},
     };
+    // A stored caption may begin with a picture's code, "{IMG:17}": the picture is shown as the
+    // item's icon, the code is not shown.
+    static const QRegularExpression pictureCode(QStringLiteral("^\\{IMG:(\\d+)\\}"));
+    const QMap<int, QIcon> pictures = MenuImages();
     for (const Top& top : tops) {
         QMenu* m = menuBar()->addMenu(QString::fromLatin1(top.caption));
         m->setObjectName(QString::fromLatin1(top.name));
         menus_.insert(m->objectName(), m);
         for (const Item& item : top.items) {
-            QAction* a = m->addAction(QString::fromLatin1(item.caption));
+            QString caption = QString::fromLatin1(item.caption);
+            QIcon icon;
+            if (const QRegularExpressionMatch code = pictureCode.match(caption); code.hasMatch()) {
+                icon = pictures.value(code.captured(1).toInt());
+                caption.remove(0, code.capturedLength());
+            }
+            QAction* a = m->addAction(icon, caption);
             a->setObjectName(QString::fromLatin1(item.name));
             if (item.slot) {
                 connect(a, &QAction::triggered, this, item.slot);
@@ -167,22 +188,74 @@ void MdiMain::ShowNoCompanyMenus() {
     setWindowTitle(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
-void MdiMain::SwitchOnCompanyMenu() {
-    // The Company menu is the way to the backup and restore windows. Its items keep the state
-    // the load gave them, except those with no window in this build, and the positions
-    // window, which the ribbon too offers only to the SUPER USER.
-    QMenu* company = menus_.value(QStringLiteral("mnuCompany"));
-    company->menuAction()->setEnabled(true);
-    for (QAction* a : company->actions()) {
-        const auto form = itemForms_.constFind(a->objectName());
-        if (form == itemForms_.constEnd() || (!form->isEmpty() && !formAvailable(*form)))
-            a->setEnabled(false);
+void MdiMain::switchOnMenus() {
+    // The Company, Utilities and Help menus are the way to the windows the ribbon does not
+    // open. Their items keep the state the load gave them, except those that have nothing to
+    // start here, and those for the SUPER USER only: the positions window, as on the ribbon,
+    // and Restore and Remove null, which rewrite stored data.
+    if (!superUser())
+        for (const char* name : {"mnuUserProfile", "mnuRestore", "mnuRemoveNull"})
+            items_.value(QString::fromLatin1(name))->setEnabled(false);
+    // A menu with nothing to choose stays off.
+    for (const char* name : {"mnuCompany", "mnuUtilities", "mnuhelp"}) {
+        QMenu* m = menus_.value(QString::fromLatin1(name));
+        bool any = false;
+        for (QAction* a : m->actions()) {
+            if (!startsHere(a)) a->setEnabled(false);
+            any = any || a->isEnabled();
+        }
+        m->menuAction()->setEnabled(any);
     }
-    if (!profileOffered()) items_.value(QStringLiteral("mnuUserProfile"))->setEnabled(false);
 }
 
-bool MdiMain::profileOffered() const {
+bool MdiMain::startsHere(const QAction* item) const {
+    const auto form = itemForms_.constFind(item->objectName());
+    if (form == itemForms_.constEnd()) return false;  // no command of this system
+    if (!form->isEmpty()) return formAvailable(*form);
+    // Of the commands without a window only Exit acts here: the program folder holds no
+    // calculator file, and there is no maker's address to write to.
+    return item->objectName() == QLatin1String("mnuExit");
+}
+
+bool MdiMain::superUser() const {
     return modVoucherModify::CurrentUserPosition == QLatin1String("SUPER USER");
+}
+
+bool MdiMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Shortcut &&
+        takeMnemonic(watched, *static_cast<QShortcutEvent*>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MdiMain::takeMnemonic(QObject* receiver, const QShortcutEvent& event) {
+    // A key that both the menu bar and a button claim reaches one of them as ambiguous, and
+    // the button then only takes the focus.
+    const bool toMenuBar = receiver == menuBar();
+    if (!toMenuBar) {
+        const auto* button = qobject_cast<QAbstractButton*>(receiver);
+        if (!event.isAmbiguous() || !button || !mdiArea->isAncestorOf(button)) return false;
+    }
+    if (QAbstractButton* own = windowButton(event.key())) {
+        own->animateClick();
+        return true;
+    }
+    if (!toMenuBar) return false;
+    for (const QAction* top : menuBar()->actions())
+        if (QKeySequence::mnemonic(top->text()) == event.key()) return !top->isEnabled();
+    return false;
+}
+
+QAbstractButton* MdiMain::windowButton(const QKeySequence& key) const {
+    const QMdiSubWindow* sub = mdiArea->activeSubWindow();
+    if (!sub || !sub->widget() || !isActiveWindow()) return nullptr;
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : sub->widget()->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->shortcut() != key) continue;
+        if (found) return nullptr;  // two buttons share the key: Qt's turn-taking stays
+        found = b;
+    }
+    return found;
 }
 
 void MdiMain::CompanyReplaced() {
@@ -212,7 +285,7 @@ void MdiMain::CompanyReplaced() {
 
 void MdiMain::MDIForm_Load() {
     ShowNoCompanyMenus();
-    SwitchOnCompanyMenu();
+    switchOnMenus();
     modVoucherModify::NormalBackColor = QStringLiteral("15987693");
     modVoucherModify::FocusBackColor = modVoucherModify::ColorFromNumber(16777215);
     BuildRibbon();
@@ -322,7 +395,7 @@ void MdiMain::BuildRibbon() {
         {"5", "2", "Info", 41, "Enter Company Info", "frmCompany", [] { return true; }},
         {"6", "2", "Settings", 30, "Tolvane Settings", "frmOptions", [] { return true; }},
         {"7", "2", "Profile", 8, "User Profile", "frmPosition",
-         [this] { return profileOffered(); }},
+         [this] { return superUser(); }},
     };
     for (const B& b : buttons) {
         // A command whose window this build does not have is not offered.
@@ -361,7 +434,10 @@ void MdiMain::showSingle(const QString& formName, const std::function<QWidget*()
     }
     if (!make) return;
     slot = make();
-    ShowForm(slot);
+    if (kFixedForms.contains(formName))
+        ShowFixedForm(slot);
+    else
+        ShowForm(slot);
 }
 
 void MdiMain::mnuCompanyInfo_Click() { Trapped([&] { showSingle("frmCompany", factories_.value("frmCompany")); }); }
@@ -372,6 +448,7 @@ void MdiMain::mnuUserProfile_Click() { showSingle("frmPosition", factories_.valu
 void MdiMain::mnuBackup_Click() { Trapped([&] { showSingle("frmBackup", factories_.value("frmBackup")); }); }
 void MdiMain::mnuRestore_Click() { Trapped([&] { showSingle("frmRestore", factories_.value("frmRestore")); }); }
 void MdiMain::mnuRemoveNull_Click() {
+    if (!superUser()) return;
     // The command traps nothing; an error still must not cross the event loop.
     Trapped([&] { showSingle("frmRemoveNull", factories_.value("frmRemoveNull")); });
 }

@@ -9,8 +9,11 @@
 #include <QPointer>
 #include <functional>
 
+class QAbstractButton;
+class QKeySequence;
 class QMdiArea;
 class QNetworkAccessManager;
+class QShortcutEvent;
 class QMenu;
 class QStatusBar;
 class QTimer;
@@ -73,6 +76,9 @@ public:
     void mnuSendFeedback_Click();
     void mnuExit_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // A summary went out; the text is a carriage return, "Confirmation = " and the reply.
     void summarySent(const QString& confirmation);
@@ -84,8 +90,13 @@ private:
     void BuildRibbon();
     void buildMenus();
     bool entryOffered(const QString& entry) const;
-    bool profileOffered() const;
-    void SwitchOnCompanyMenu();
+    bool superUser() const;
+    void switchOnMenus();
+    bool startsHere(const QAction* item) const;
+    // Alt and a letter: the active window's own button first, and a menu that is off takes no
+    // keys. True when the shortcut was dealt with here.
+    bool takeMnemonic(QObject* receiver, const QShortcutEvent& event);
+    QAbstractButton* windowButton(const QKeySequence& key) const;
     // The company database was restored: what the window read from it is read again.
     void CompanyReplaced();
     // Opens the single instance of a window, creating it with make when it is not open.

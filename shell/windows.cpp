@@ -45,4 +45,16 @@ QMap<int, QIcon> RibbonImages() {
             {55, ThemeIcon(QStringLiteral("application-exit"))}};
 }
 
+QMap<int, QIcon> MenuImages() {
+    return {{17, ThemeIcon(QStringLiteral("documentinfo"))},
+            {19, ThemeIcon(QStringLiteral("system-users"))},
+            {7, ThemeIcon(QStringLiteral("document-save"))},
+            {25, ThemeIcon(QStringLiteral("document-revert"))},
+            {61, ThemeIcon(QStringLiteral("configure"))},
+            {44, ThemeIcon(QStringLiteral("application-exit"))},
+            {8, ThemeIcon(QStringLiteral("accessories-calculator"))},
+            {51, ThemeIcon(QStringLiteral("view-calendar-month"))},
+            {56, ThemeIcon(QStringLiteral("mail-send"))}};
+}
+
 }  // namespace tolvane

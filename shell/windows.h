@@ -14,5 +14,7 @@ QHash<QString, std::function<QWidget*()>> FormFactories();
 
 // The ribbon's pictures by index.
 QMap<int, QIcon> RibbonImages();
+// The menu bar's pictures, by the index of a caption's "{IMG:n}" code.
+QMap<int, QIcon> MenuImages();
 
 }  // namespace tolvane
