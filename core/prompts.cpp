@@ -3,11 +3,16 @@
 #include "core/settings.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace tolvane {
 
@@ -41,6 +46,14 @@ QList<Answer> answersOf(Buttons b) {
     return {Answer::Ok};
 }
 
+// The width a box needs for its title in the window manager's title bar: the title in a bold
+// face, and room for the bar's icon and buttons, which the toolkit does not know.
+int titleRoom(const QString& title) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) + 160;
+}
+
 class QtPrompter : public Prompter {
 public:
     Answer message(const MessageRequest& r) override {
@@ -60,6 +73,11 @@ public:
         for (Answer a : answers) buttons |= toStandard(a);
         box.setStandardButtons(buttons);
         box.setDefaultButton(toStandard(r.defaultAnswer));
+        // The box sizes itself for its text and buttons; a strut across it makes room for the
+        // title as well.
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(titleRoom(r.title), 0, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         const int clicked = box.exec();
         for (Answer a : answers)
             if (clicked == toStandard(a)) return a;
@@ -68,12 +86,29 @@ public:
     }
 
     std::optional<QString> input(const InputRequest& r) override {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), r.title,
-                                                   displayText(r.prompt), QLineEdit::Normal,
-                                                   r.defaultText, &ok);
-        if (!ok) return std::nullopt;
-        return text;
+        // Fixed at the size its prompt, box, buttons and title need, so nothing is cut.
+        QDialog box(QApplication::activeWindow());
+        box.setObjectName(QStringLiteral("InputBox"));
+        box.setWindowTitle(r.title);
+        auto* prompt = new QLabel(displayText(r.prompt), &box);
+        prompt->setObjectName(QStringLiteral("prompt"));
+        prompt->setTextFormat(Qt::PlainText);
+        auto* edit = new QLineEdit(r.defaultText, &box);
+        edit->setObjectName(QStringLiteral("text"));
+        auto* buttons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+        auto* layout = new QVBoxLayout(&box);
+        layout->addWidget(prompt);
+        layout->addWidget(edit);
+        layout->addWidget(buttons);
+        layout->addSpacerItem(new QSpacerItem(titleRoom(r.title), 0, QSizePolicy::Minimum));
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        edit->selectAll();
+        edit->setFocus();
+        if (box.exec() != QDialog::Accepted) return std::nullopt;
+        return edit->text();
     }
 
     QString chooseFile(const FileRequest& r) override {
