@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -176,17 +177,34 @@ int main(int argc, char** argv) {
     auto type = [](QWidget* w, const char* name, const QString& text) {
         if (auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name))) e->setText(text);
     };
+    // Names in the region's scripts: a position in Devanagari, then one each in Gurmukhi,
+    // Gujarati, Bengali and Tamil, listed; a user in Devanagari holding the first.
+    const QString weigher = QStringLiteral("तौल लिपिक");
+    const QStringList otherScripts = {QStringLiteral("ਕੰਡਾ ਬਾਬੂ"), QStringLiteral("વજન કારકુન"),
+                                      QStringLiteral("ওজন করণিক"), QStringLiteral("எடை எழுத்தர்")};
     for (const char* name : {"frmPosition", "frmUsers"}) {
         QWidget* w = FormFactories().value(QString::fromLatin1(name))();
         w->show();
         save(w, QStringLiteral("08-") + QString::fromLatin1(name));
         press(w, "cmdAdd");
-        type(w, "txtPositionName", QStringLiteral("Weigher"));
-        type(w, "txtUserName", QStringLiteral("ravi"));
+        type(w, "txtPositionName", weigher);
+        type(w, "txtUserName", QStringLiteral("रवि"));
         type(w, "txtPassword", QStringLiteral("secret"));
+        if (auto* positions = w->findChild<QComboBox*>(QStringLiteral("cboPosition")))
+            positions->setCurrentIndex(positions->findText(weigher));
         for (const char* box : {"chkSalesAdd", "chkSalesView", "chkSalesPrint", "chkPurchaseView"})
             press(w, box);
         save(w, QStringLiteral("08-") + QString::fromLatin1(name) + QStringLiteral("-new"));
+        if (qstrcmp(name, "frmPosition") == 0) {
+            press(w, "cmdAdd");
+            for (const QString& other : otherScripts) {
+                press(w, "cmdAdd");
+                type(w, "txtPositionName", other);
+                press(w, "chkSalesView");
+                press(w, "cmdAdd");
+            }
+            save(w, QStringLiteral("08-frmPosition-scripts"));
+        }
         w->close();
     }
     {
