@@ -95,8 +95,7 @@ public:
         prompt->setTextFormat(Qt::PlainText);
         auto* edit = new QLineEdit(r.defaultText, &box);
         edit->setObjectName(QStringLiteral("text"));
-        auto* buttons =
-            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
         auto* layout = new QVBoxLayout(&box);

@@ -394,8 +394,7 @@ void MdiMain::BuildRibbon() {
          [this] { return entryOffered(QStringLiteral("User")); }},
         {"5", "2", "Info", 41, "Enter Company Info", "frmCompany", [] { return true; }},
         {"6", "2", "Settings", 30, "Tolvane Settings", "frmOptions", [] { return true; }},
-        {"7", "2", "Profile", 8, "User Profile", "frmPosition",
-         [this] { return superUser(); }},
+        {"7", "2", "Profile", 8, "User Profile", "frmPosition", [this] { return superUser(); }},
     };
     for (const B& b : buttons) {
         // A command whose window this build does not have is not offered.

@@ -39,8 +39,8 @@ void nothingCut(QWidget* box) {
 void titleFits(QWidget* box, const QString& title) {
     QFont bold = QApplication::font();
     bold.setBold(true);
-    const int bar = QFontMetrics(bold).horizontalAdvance(title) + 4 * box->style()->pixelMetric(
-                                                                         QStyle::PM_TitleBarButtonSize);
+    const int bar = QFontMetrics(bold).horizontalAdvance(title) +
+                    4 * box->style()->pixelMetric(QStyle::PM_TitleBarButtonSize);
     QVERIFY2(box->width() >= bar, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(bar)));
 }
 
@@ -57,9 +57,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
-        QTest::newRow("short text, long title") << "Company Updated" << "Company Information"
-                                                << int(Icon::Information);
-        QTest::newRow("no icon") << "OK" << "Confirmation of the Restore" << int(Icon::None);
+        QTest::newRow("short text, long title") << "Company Updated"
+                                                << "Company Information" << int(Icon::Information);
+        QTest::newRow("no icon") << "OK"
+                                 << "Confirmation of the Restore" << int(Icon::None);
         QTest::newRow("lines") << "Error No. : 53\rFile not found\r\rIf you continuously "
                                   "experience such errors then please contact your Program vendor."
                                << "tolvane" << int(Icon::None);

@@ -14,8 +14,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -108,11 +108,11 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<QStringList>("company");
         QTest::addColumn<QStringList>("help");
-        QTest::newRow("super user") << "SUPER USER"
-                                    << QStringList{"mnuUserProfile", "mnuBackup", "mnuRestore", "mnuExit"}
-                                    << QStringList{"mnuRemoveNull"};
-        QTest::newRow("another position") << "CLERK" << QStringList{"mnuBackup", "mnuExit"}
-                                          << QStringList{};
+        QTest::newRow("super user")
+            << "SUPER USER" << QStringList{"mnuUserProfile", "mnuBackup", "mnuRestore", "mnuExit"}
+            << QStringList{"mnuRemoveNull"};
+        QTest::newRow("another position")
+            << "CLERK" << QStringList{"mnuBackup", "mnuExit"} << QStringList{};
     }
     void loadState() {
         QFETCH(QString, position);
@@ -153,9 +153,14 @@ private slots:
             for (QAction* a : top->menu()->actions())
                 QVERIFY2(!a->text().contains("{"), qPrintable(a->text()));
         const QList<std::pair<const char*, const char*>> pictured = {
-            {"mnuCompanyInfo", "Company &Info"}, {"mnuUser", "&User"}, {"mnuBackup", "&Backup"},
-            {"mnuRestore", "&Restore"}, {"mnuOptions", "&Options"}, {"mnuExit", "E&xit"},
-            {"mnuCalculator", "&Calculator"}, {"mnuCalendar", "Ca&lendar"},
+            {"mnuCompanyInfo", "Company &Info"},
+            {"mnuUser", "&User"},
+            {"mnuBackup", "&Backup"},
+            {"mnuRestore", "&Restore"},
+            {"mnuOptions", "&Options"},
+            {"mnuExit", "E&xit"},
+            {"mnuCalculator", "&Calculator"},
+            {"mnuCalendar", "Ca&lendar"},
             {"mnuSendFeedback", "Send &Feedback"}};
         for (const auto& [name, text] : pictured) {
             QCOMPARE(main->menuItem(name)->text(), QString(text));
@@ -210,11 +215,11 @@ private slots:
         modVoucherModify::CurrentUserPosition = "SUPER USER";
         MdiMain* main = shown();
         const QList<QList<int>> choices = {
-            {Qt::Key_U, Qt::Key_L},                  // Utilities, Calendar
+            {Qt::Key_U, Qt::Key_L},                     // Utilities, Calendar
             {Qt::Key_U, Qt::Key_Down, Qt::Key_Return},  // Utilities, Conversions
-            {Qt::Key_H, Qt::Key_Return},             // Help, Remove null
-            {Qt::Key_C, Qt::Key_B},                  // Company, Backup
-            {Qt::Key_C, Qt::Key_R},                  // Company, Restore
+            {Qt::Key_H, Qt::Key_Return},                // Help, Remove null
+            {Qt::Key_C, Qt::Key_B},                     // Company, Backup
+            {Qt::Key_C, Qt::Key_R},                     // Company, Restore
             {Qt::Key_U, Qt::Key_L}};
         for (const QList<int>& keys : choices) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(keys[0]), Qt::AltModifier);
@@ -228,7 +233,8 @@ private slots:
         QStringList open;
         for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
             open << sub->widget()->windowTitle();
-        QCOMPARE(open, QStringList({"Calendar", "Conversions", "Remove Null", "Backup", "Restore"}));
+        QCOMPARE(open,
+                 QStringList({"Calendar", "Conversions", "Remove Null", "Backup", "Restore"}));
         QCOMPARE(main->mdiArea->activeSubWindow()->widget(), main->singleInstance("frmCalendar"));
         QVERIFY(prompts.asked().isEmpty());
     }
@@ -252,17 +258,28 @@ private slots:
     void newWindowTakesTheKeyboard_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("first");
-        QTest::newRow("Auto") << "1" << "cboGrossTare";
-        QTest::newRow("Manual") << "2" << "cboGrossTare";
-        QTest::newRow("Statement") << "3" << "dtpFromDate";
-        QTest::newRow("Users") << "4" << "cmdAdd";
-        QTest::newRow("Info") << "5" << "txtCompanyName";
-        QTest::newRow("Settings") << "6" << "chkOT2";
-        QTest::newRow("Profile") << "7" << "lv1";
-        QTest::newRow("Calendar") << "mnuCalendar" << "MonthList";
-        QTest::newRow("Backup") << "mnuBackup" << "cmdSelectCompany";
-        QTest::newRow("Restore") << "mnuRestore" << "File1";
-        QTest::newRow("Remove null") << "mnuRemoveNull" << "cmdRemoveNull";
+        QTest::newRow("Auto") << "1"
+                              << "cboGrossTare";
+        QTest::newRow("Manual") << "2"
+                                << "cboGrossTare";
+        QTest::newRow("Statement") << "3"
+                                   << "dtpFromDate";
+        QTest::newRow("Users") << "4"
+                               << "cmdAdd";
+        QTest::newRow("Info") << "5"
+                              << "txtCompanyName";
+        QTest::newRow("Settings") << "6"
+                                  << "chkOT2";
+        QTest::newRow("Profile") << "7"
+                                 << "lv1";
+        QTest::newRow("Calendar") << "mnuCalendar"
+                                  << "MonthList";
+        QTest::newRow("Backup") << "mnuBackup"
+                                << "cmdSelectCompany";
+        QTest::newRow("Restore") << "mnuRestore"
+                                 << "File1";
+        QTest::newRow("Remove null") << "mnuRemoveNull"
+                                     << "cmdRemoveNull";
     }
     void newWindowTakesTheKeyboard() {
         QFETCH(QString, command);
