@@ -34,10 +34,12 @@ bool isHex(char c) {
 }
 
 // The address as typed, with only the characters an address cannot carry percent-encoded:
-// everything but the unreserved and reserved characters, and a % that starts no escape.
+// everything but the unreserved and reserved characters, and a % that starts no escape. A # is
+// encoded too: it would begin a fragment, which is never sent, and the mobile number and the
+// message after it would be lost.
 QByteArray encodeUncarried(const QString& text) {
     static const QByteArray carried = QByteArrayLiteral(
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#[]@!$&'()*+,;=");
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?[]@!$&'()*+,;=");
     const QByteArray utf8 = text.toUtf8();
     QByteArray out;
     for (qsizetype i = 0; i < utf8.size(); ++i) {

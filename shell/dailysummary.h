@@ -22,8 +22,8 @@ QString SummaryMessage(const DayTotals& totals);
 
 // The gateway address: the three configured parts as typed, the mobile number and the message
 // percent-encoded as values between them; of the parts, only what an address cannot carry
-// (blanks, | { } and the like, a % that starts no escape) is percent-encoded. An address that is
-// not an http or https address is a run-time error.
+// (blanks, | { } and the like, a % that starts no escape) and # are percent-encoded, so all of
+// the address is sent. An address that is not an http or https address is a run-time error.
 QUrl SummaryAddress(const QString& part1, const QString& mobile, const QString& part2,
                     const QString& message, const QString& part3);
 

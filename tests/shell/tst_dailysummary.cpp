@@ -243,27 +243,43 @@ private slots:
         QVERIFY(prompts.asked().isEmpty());
     }
 
-    // A gateway part as the settings window stores it, a blank in a sender name included,
-    // reaches the gateway; an address that is no web address says so in the error box.
+    // Gateway parts as the settings window stores them, a blank in a sender name or a # in
+    // any part included, reach the gateway with the number and the message; an address that is
+    // no web address says so in the error box.
     void addressAsTyped_data() {
-        QTest::addColumn<QString>("part1");    // the gateway's base when empty
+        QTest::addColumn<QString>("part1");  // after the gateway's base; "-": not a web address
+        QTest::addColumn<QString>("part2");
+        QTest::addColumn<QString>("part3");
         QTest::addColumn<QString>("request");  // empty: refused with the box
+        const QString message =
+            "No.%20of%20Slips%3D%200%20Total%20First%20Charges%20%3D%200"
+            "%20Total%20second%20charge%20%3D%200%20NET%20TOTAL%20%3D%200";
+        // clang-format off
         QTest::newRow("sender with a blank")
-            << ""
-            << "GET /send?to=98765&msg=No.%20of%20Slips%3D%200%20Total%20First%20Charges%20%3D%200"
-               "%20Total%20second%20charge%20%3D%200%20NET%20TOTAL%20%3D%200&sender=ABC%20DEF "
-               "HTTP/1.1";
-        QTest::newRow("no web address") << "gw.test/send?to="
-                                        << "";
+            << "" << "&msg=" << "&sender=ABC DEF"
+            << "GET /send?to=98765&msg=" + message + "&sender=ABC%20DEF HTTP/1.1";
+        QTest::newRow("# in the key before the number")
+            << "&key=a#1&to=" << "&msg=" << ""
+            << "GET /send?to=&key=a%231&to=98765&msg=" + message + " HTTP/1.1";
+        QTest::newRow("# between the number and the message")
+            << "" << "&tag=#&msg=" << ""
+            << "GET /send?to=98765&tag=%23&msg=" + message + " HTTP/1.1";
+        QTest::newRow("# after the message")
+            << "" << "&msg=" << "&sender=#TOLV"
+            << "GET /send?to=98765&msg=" + message + "&sender=%23TOLV HTTP/1.1";
+        QTest::newRow("no web address") << "-" << "&msg=" << "" << "";
+        // clang-format on
     }
     void addressAsTyped() {
         QFETCH(QString, part1);
+        QFETCH(QString, part2);
+        QFETCH(QString, part3);
         QFETCH(QString, request);
         test::TestHome home;
         test::ScriptedPrompter prompts;
         Gateway gw(Gateway::Ok);
         dbModule::OpenCompanyDatabase();
-        setGateway(part1.isEmpty() ? gw.base() : part1, "98765", "&msg=", "&sender=ABC DEF");
+        setGateway(part1 == "-" ? "gw.test/send?to=" : gw.base() + part1, "98765", part2, part3);
         dbModule::Company().addRow("VatJournal", {{"Date", QDateTime(kToday, QTime(18, 0))}});
         MdiMain* main = MdiMain::instance();
         QSignalSpy sent(main, &MdiMain::summarySent);
