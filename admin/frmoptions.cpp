@@ -5,6 +5,7 @@
 #include "core/errorbox.h"
 #include "core/forms.h"
 #include "core/keyfilters.h"
+#include "core/options.h"
 #include "core/prompts.h"
 #include "core/settings.h"
 #include "core/widgets.h"
@@ -51,6 +52,11 @@ OptionControl valueOf(const QWidget* control) {
     return value;
 }
 
+// Digits and backspace.
+void BaudRateKeyPress(int& k) {
+    if (!(k == 8 || (k >= '0' && k <= '9'))) k = 0;
+}
+
 }  // namespace
 
 frmOptions::frmOptions(QWidget* parent) : QWidget(parent) {
@@ -94,8 +100,10 @@ void frmOptions::buildLayout() {
     cboBaudRate->setInsertPolicy(QComboBox::NoInsert);
     cboBaudRate->addItems(OptionFieldNamed(QStringLiteral("OT34")).items);
     cboBaudRate->setEditText(QString());
-    // A baud rate is a number: letters would only keep the port from opening.
-    KeyPressFilter::attach(cboBaudRate->lineEdit(), dbModule::NumericKeyPress);
+    // A baud rate is a whole number: anything else would only keep the port from opening. Keys
+    // typed into the list reach the list itself, which hands them to its edit directly, so the
+    // filter sits on the list.
+    KeyPressFilter::attach(cboBaudRate, BaudRateKeyPress);
     {
         auto* v = new QVBoxLayout(Frame3);
         for (QCheckBox* c : {chkOT2, chkAskForBillPrinting, chkOT3, chkOT4, chkClassicalPrinting,
@@ -242,11 +250,27 @@ SettingsRecord frmOptions::SaveOptionsToRecord() const {
 
 void frmOptions::cmdUpdate_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
+        if (!BaudRateUsable()) return;
         const SettingsRecord s = SaveOptionsToRecord();
         OptionsStore::company().save(s);
         settings_ = s;
         MsgBox(QStringLiteral("Options updated"), Buttons::Ok, Icon::Information, windowTitle());
     });
+}
+
+bool frmOptions::BaudRateUsable() {
+    // An empty box stands for the usual 9600.
+    const QString rate = cboBaudRate->currentText();
+    if (rate.isEmpty() || BaudRateOf(rate)) return true;
+    MsgBox(QStringLiteral("The Baud Rate \"%1\" cannot be used: type a whole number from %2 to "
+                          "%3, such as 9600. Nothing was saved.")
+               .arg(rate)
+               .arg(kLowestBaudRate)
+               .arg(kHighestBaudRate),
+           Buttons::Ok, Icon::Exclamation, windowTitle());
+    cboBaudRate->setFocus();
+    cboBaudRate->lineEdit()->selectAll();
+    return false;
 }
 
 void frmOptions::cmdClose_Click() {

@@ -32,6 +32,8 @@ private:
     void LoadOptionsIntoControls();
     // Controls to row: settings_ with the shown fields as the controls hold them.
     tolvane::SettingsRecord SaveOptionsToRecord() const;
+    // Whether the port can use the typed baud rate; if not, says so and puts the focus there.
+    bool BaudRateUsable();
     // Shows which device the chosen port number opens on this machine.
     void showPortDevice();
     void buildLayout();

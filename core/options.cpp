@@ -6,6 +6,16 @@ bool IsYes(const QVariant& flag) {
     return !isNull(flag) && flag.toString() == QLatin1String("Y");
 }
 
+std::optional<qint32> BaudRateOf(const QString& text) {
+    // Digits only: no sign, blank or separator, and at most the seven digits of the highest.
+    if (text.isEmpty() || text.size() > 7) return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    const qint32 rate = text.toInt();
+    if (rate < kLowestBaudRate || rate > kHighestBaudRate) return std::nullopt;
+    return rate;
+}
+
 ProgramOptions OptionsFromRow(const Row& row) {
     auto flag = [&](const char* field) { return IsYes(row.value(QLatin1String(field))); };
     auto text = [&](const char* field) -> std::optional<QString> {

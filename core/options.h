@@ -31,6 +31,13 @@ struct ProgramOptions {
     QString smsPart3;                   // OT13, Null read as empty
 };
 
+// The baud rates a serial port is set to: whole numbers, from the lowest to the highest rate
+// the system's serial lines name (50 and 4,000,000 bits a second).
+inline constexpr qint32 kLowestBaudRate = 50;
+inline constexpr qint32 kHighestBaudRate = 4000000;
+// The rate a baud rate setting names, written in digits only; none when a port cannot use it.
+std::optional<qint32> BaudRateOf(const QString& text);
+
 ProgramOptions OptionsFromRow(const Row& row);
 // The one Options row as stored: its first row; none when the table has no row.
 std::optional<Row> FirstOptionsRow(Database& db);

@@ -1,6 +1,7 @@
 #include "core/widgets.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -57,6 +58,23 @@ QLabel* makeHeader(QWidget* parent, const QString& text, qreal scale) {
     l->setStyleSheet(QStringLiteral(
         "QLabel { background: #2f5d7c; color: white; padding: 5px; border-radius: 3px; }"));
     return l;
+}
+
+void DateTimePicker::keyPressEvent(QKeyEvent* event) {
+    // The editor's own matching keeps a lone "A" as half-typed text and the time in the half
+    // of the day it was in.
+    const QString typed = event->text().toUpper();
+    const bool plain =
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && (displayedSections() & AmPmSection) &&
+        (typed == QLatin1String("A") || typed == QLatin1String("P"))) {
+        const QTime t = time();
+        const int hour = t.hour() % 12 + (typed == QLatin1String("P") ? 12 : 0);
+        setTime(QTime(hour, t.minute(), t.second(), t.msec()));
+        event->accept();
+        return;
+    }
+    QDateTimeEdit::keyPressEvent(event);
 }
 
 }  // namespace tolvane

@@ -47,13 +47,15 @@ protected:
 };
 
 // A date-and-time picker (its display format chooses what it shows, a time of day for
-// instance) that Tab and Enter leave at once.
+// instance) that Tab and Enter leave at once. Where it shows AM/PM, a typed "A" makes the time
+// AM and a typed "P" makes it PM.
 class DateTimePicker : public QDateTimeEdit {
 public:
     using QDateTimeEdit::QDateTimeEdit;
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace tolvane

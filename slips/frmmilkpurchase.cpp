@@ -88,13 +88,25 @@ void frmMilkPurchase::LoadPortStep() {
 }
 
 void frmMilkPurchase::SetupScalePort() {
+    // The setting being applied when a failure comes; empty once all are.
+    QString unusable;
     try {
         OptionsSet = SlipStore::company().options();
+        unusable = QStringLiteral("BAUD RATE \"%1\"").arg(OptionsSet.baudRate);
         MSComm2->SetSettings(OptionsSet.baudRate + QStringLiteral(",n,8,1"));
+        unusable = isNull(OptionsSet.comPort)
+                       ? QStringLiteral("COM PORT (NONE)")
+                       : QStringLiteral("COM PORT \"%1\"").arg(OptionsSet.comPort.toString());
         MSComm2->SetCommPort(ScalePort::PortNumberOf(OptionsSet.comPort));
+        unusable.clear();
     } catch (const std::exception&) {
-        // What was applied before the failure stays; the readings use the rest as it was.
+        // unusable names the setting that failed.
     }
+    // A port set up only in part would read another port, or the indicator at another rate:
+    // the window reads nothing and says why.
+    portUnusable_ = !unusable.isEmpty();
+    if (portUnusable_)
+        lblHeader->setText(unusable + QStringLiteral(" CANNOT BE USED - SEE SETTINGS"));
 }
 
 void frmMilkPurchase::SavePortStep() {
@@ -108,7 +120,7 @@ void frmMilkPurchase::ClosePortStep() {
 
 void frmMilkPurchase::Timer2_Timer() {
     // One reading at a time; a tick that comes while one waits or shows its box lets it be.
-    if (tickBusy_ || MSComm2->Waiting()) return;
+    if (tickBusy_ || portUnusable_ || MSComm2->Waiting()) return;
     try {
         if (!OptionsSet.pollScale) return;
         if (MSComm2->PortOpen()) MSComm2->Close();

@@ -35,7 +35,8 @@ protected:
     tolvane::ScalePort* MSComm2;
 
 private:
-    // Applies the baud rate and port number of the settings; any failure ends it silently.
+    // Applies the baud rate and port number of the settings. When the port cannot use them,
+    // the heading names the setting and the indicator is not read.
     void SetupScalePort();
     // One poll: opens the port and starts waiting for the indicator.
     void Timer2_Timer();
@@ -53,4 +54,6 @@ private:
 
     // A tick's reading or error box is in progress; no other tick starts meanwhile.
     bool tickBusy_ = false;
+    // The stored port settings cannot be used: no tick reads.
+    bool portUnusable_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/settings.h"
 
 #include <QFileInfo>
@@ -89,9 +90,9 @@ int ScalePort::PortNumberOf(const QVariant& setting) {
 void ScalePort::SetSettings(const QString& text) {
     const QStringList parts = text.split(QLatin1Char(','));
     if (parts.size() != 4) invalidPropertyValue();
-    bool ok = false;
-    const int baud = parts.at(0).trimmed().toInt(&ok);
-    if (!ok || baud <= 0) invalidPropertyValue();
+    const std::optional<qint32> rate = BaudRateOf(parts.at(0).trimmed());
+    if (!rate) invalidPropertyValue();
+    const int baud = *rate;
 
     const QString p = parts.at(1).trimmed().toLower();
     QSerialPort::Parity parity;
@@ -108,6 +109,7 @@ void ScalePort::SetSettings(const QString& text) {
     else
         invalidPropertyValue();
 
+    bool ok = false;
     const int bits = parts.at(2).trimmed().toInt(&ok);
     if (!ok || bits < 5 || bits > 8) invalidPropertyValue();
 

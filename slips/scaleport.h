@@ -30,8 +30,8 @@ public:
     // no number 13, one out of range 6.
     static int PortNumberOf(const QVariant& setting);
 
-    // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1". A text that is not of that form
-    // raises 380 and leaves the settings as they were.
+    // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1". A text that is not of that form, or
+    // a rate a port cannot use (see BaudRateOf), raises 380 and leaves the settings as they were.
     void SetSettings(const QString& text);
     QString Settings() const { return settings_; }
     // 1 for COM1 and so on; below 1 raises 8002. Applies at the next open.

@@ -63,6 +63,16 @@ void stepHours(QWidget* w, int hours) {
         QTest::keyClick(picker, hours > 0 ? Qt::Key_Up : Qt::Key_Down);
 }
 
+// Replaces the baud rate by keys typed at the focused list, as the operator types.
+void typeBaudRate(QWidget* w, const QString& text) {
+    QComboBox* rate = combo(w, "cboBaudRate");
+    rate->setFocus();
+    QCOMPARE(QApplication::focusWidget(), rate);
+    rate->lineEdit()->selectAll();
+    QTest::keyClick(rate, Qt::Key_Backspace);
+    QTest::keyClicks(rate, text);
+}
+
 struct DefaultLocale {
     explicit DefaultLocale(const QLocale& l) { QLocale::setDefault(l); }
     ~DefaultLocale() { QLocale::setDefault(QLocale::c()); }
@@ -205,7 +215,7 @@ private slots:
         tick(w.get(), "chkOT3");
         tick(w.get(), "chkTareWeight");
         typeInto(box(w.get(), "txtPart2"), "&msg=");
-        typeInto(combo(w.get(), "cboBaudRate")->lineEdit(), "38400");
+        typeBaudRate(w.get(), "38400");
         stepHours(w.get(), +1);
         update(w.get());
         QCOMPARE(env.prompts.lastMessage().text, QString("Options updated"));
@@ -301,6 +311,111 @@ private slots:
         QVERIFY(!w->isVisible());
         QVERIFY(isNull(option(env, "OT33")));
         QCOMPARE(times(env).recordCount(), 0);
+    }
+
+    // The baud rate box takes digits as they are typed, and nothing else.
+    void baudRateTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        // clang-format off
+        // The list completes what is typed to a listed rate, as it would without the letter.
+        QTest::newRow("letter O for a zero") << "96O0" << "9600";
+        QTest::newRow("letter O, not listed") << "12O45" << "1245";
+        QTest::newRow("letter after the rate") << "19200x" << "19200";
+        QTest::newRow("sign, blank and point") << "+ 96.00" << "9600";
+        QTest::newRow("a listed rate") << "115200" << "115200";
+        // clang-format on
+    }
+    void baudRateTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Env env;
+        auto w = openForm<frmOptions>();
+        typeBaudRate(w.get(), typed);
+        QCOMPARE(combo(w.get(), "cboBaudRate")->currentText(), kept);
+        update(w.get());
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
+        QCOMPARE(option(env, "OT34"), QVariant(kept));
+    }
+
+    // Save refuses a rate that a port cannot use, typed or loaded, naming the box, and writes
+    // nothing; the lowest and highest rates are taken.
+    void baudRateUnusable_data() {
+        QTest::addColumn<QString>("stored");  // as loaded; typed over unless empty
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("usable");
+        // clang-format off
+        QTest::newRow("zero") << "" << "0" << false;
+        QTest::newRow("below the lowest") << "" << "49" << false;
+        QTest::newRow("the lowest") << "" << "50" << true;
+        QTest::newRow("the highest") << "" << "4000000" << true;
+        QTest::newRow("above the highest") << "" << "4000001" << false;
+        QTest::newRow("beyond a whole number") << "" << "99999999999" << false;
+        QTest::newRow("letters stored earlier") << "96O0" << "" << false;
+        QTest::newRow("blank stored earlier") << " 9600" << "" << false;
+        // clang-format on
+    }
+    void baudRateUnusable() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, usable);
+        Env env;
+        if (!stored.isEmpty()) env.setOption("OT34", stored);
+        auto w = openForm<frmOptions>();
+        if (!typed.isEmpty()) typeBaudRate(w.get(), typed);
+        const QString shown = combo(w.get(), "cboBaudRate")->currentText();
+        QCOMPARE(shown, typed.isEmpty() ? stored : typed);
+        tick(w.get(), "chkOT2");
+        update(w.get());
+        if (usable) {
+            QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
+            QCOMPARE(option(env, "OT34"), QVariant(typed));
+            return;
+        }
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"The Baud Rate \"" + shown +
+                             "\" cannot be used: type a whole number from 50 to 4000000, such "
+                             "as 9600. Nothing was saved."});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.prompts.lastMessage().title, QString("SETTINGS"));
+        QCOMPARE(QApplication::focusWidget(), combo(w.get(), "cboBaudRate"));
+        QCOMPARE(option(env, "OT2"), QVariant("N"));
+        QCOMPARE(option(env, "OT34"), stored.isEmpty() ? QVariant("9600") : QVariant(stored));
+        QCOMPARE(times(env).recordCount(), 0);
+    }
+
+    // The time box as typed: hours, minutes, seconds, then "A" for AM or "P" for PM.
+    void smsTimeTyped_data() {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QTime>("saved");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("A gives AM")
+            << QStringList{"01", "53", "00", "A"} << QTime(1, 53) << "01:53:00 AM";
+        QTest::newRow("P gives PM")
+            << QStringList{"01", "53", "00", "P"} << QTime(13, 53) << "01:53:00 PM";
+        QTest::newRow("lower-case a")
+            << QStringList{"07", "05", "09", "a"} << QTime(7, 5, 9) << "07:05:09 AM";
+        QTest::newRow("12 A is just after midnight")
+            << QStringList{"12", "30", "00", "A"} << QTime(0, 30) << "12:30:00 AM";
+        QTest::newRow("12 P is just after noon")
+            << QStringList{"12", "30", "00", "P"} << QTime(12, 30) << "12:30:00 PM";
+    }
+    void smsTimeTyped() {
+        QFETCH(QStringList, keys);
+        QFETCH(QTime, saved);
+        QFETCH(QString, shown);
+        Env env;
+        auto w = openForm<frmOptions>();
+        QLineEdit* mobile = child<QLineEdit>(w.get(), "txtOwnerMobile");
+        mobile->setFocus();
+        QTest::keyClick(mobile, Qt::Key_Tab);
+        QWidget* picker = QApplication::focusWidget();
+        QCOMPARE(picker->objectName(), QString("dtpTime"));
+        for (const QString& k : keys) QTest::keyClicks(picker, k);
+        QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->text(), shown);
+        update(w.get());
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
+        QCOMPARE(storedToDateTime(times(env).value("Date")).time(), saved);
     }
 
     // Beside the port number: the device it opens here.

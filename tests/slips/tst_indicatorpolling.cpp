@@ -79,39 +79,49 @@ struct ShownWindow {
 class tst_IndicatorPolling : public QObject {
     Q_OBJECT
 private slots:
-    // The load sets the port up from the settings only when they say "Y"; a failure ends the
-    // set-up silently and keeps what was applied before it.
+    // The load sets the port up from the settings only when they say "Y". Settings a port
+    // cannot use are named in the heading; what was applied before the failure stays.
     void setUp_data() {
         QTest::addColumn<QVariant>("ot20");
         QTest::addColumn<QVariant>("ot21");
         QTest::addColumn<QVariant>("ot34");
         QTest::addColumn<QString>("settings");
         QTest::addColumn<int>("port");
-        const QString Y = "Y";
+        QTest::addColumn<QString>("heading");
+        const QString Y = "Y", plain = "AUTO WEIGHT SLIP";
+        const QString unusable = "%1 CANNOT BE USED - SEE SETTINGS";
         QTest::newRow("no baud rate: 9600")
-            << QVariant(Y) << QVariant("3") << kNull << "9600,n,8,1" << 3;
+            << QVariant(Y) << QVariant("3") << kNull << "9600,n,8,1" << 3 << plain;
         QTest::newRow("empty baud rate: 9600")
-            << QVariant(Y) << QVariant("3") << QVariant("") << "9600,n,8,1" << 3;
+            << QVariant(Y) << QVariant("3") << QVariant("") << "9600,n,8,1" << 3 << plain;
         QTest::newRow("19200 on port 3")
-            << QVariant(Y) << QVariant("3") << QVariant("19200") << "19200,n,8,1" << 3;
+            << QVariant(Y) << QVariant("3") << QVariant("19200") << "19200,n,8,1" << 3 << plain;
         QTest::newRow("921600 on port 12")
-            << QVariant(Y) << QVariant("12") << QVariant("921600") << "921600,n,8,1" << 12;
-        QTest::newRow("no port: rate kept, port 1")
-            << QVariant(Y) << kNull << QVariant("19200") << "19200,n,8,1" << 1;
+            << QVariant(Y) << QVariant("12") << QVariant("921600") << "921600,n,8,1" << 12 << plain;
+        QTest::newRow("no port") << QVariant(Y) << kNull << QVariant("19200") << "19200,n,8,1" << 1
+                                 << unusable.arg("COM PORT (NONE)");
         QTest::newRow("port not a number")
-            << QVariant(Y) << QVariant("COM2") << QVariant("19200") << "19200,n,8,1" << 1;
+            << QVariant(Y) << QVariant("COM2") << QVariant("19200") << "19200,n,8,1" << 1
+            << unusable.arg("COM PORT \"COM2\"");
         QTest::newRow("port 0") << QVariant(Y) << QVariant("0") << QVariant("19200")
-                                << "19200,n,8,1" << 1;
-        QTest::newRow("rate not a number: nothing applied")
-            << QVariant(Y) << QVariant("3") << QVariant("fast") << "9600,n,8,1" << 1;
+                                << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"0\"");
+        QTest::newRow("rate not a number")
+            << QVariant(Y) << QVariant("3") << QVariant("fast") << "9600,n,8,1" << 1
+            << unusable.arg("BAUD RATE \"fast\"");
+        QTest::newRow("rate with a letter O")
+            << QVariant(Y) << QVariant("3") << QVariant("96O0") << "9600,n,8,1" << 1
+            << unusable.arg("BAUD RATE \"96O0\"");
+        QTest::newRow("rate above the highest")
+            << QVariant(Y) << QVariant("3") << QVariant("5000000") << "9600,n,8,1" << 1
+            << unusable.arg("BAUD RATE \"5000000\"");
         QTest::newRow("switched off")
-            << QVariant("N") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+            << QVariant("N") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1 << plain;
         QTest::newRow("never set")
-            << kNull << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+            << kNull << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1 << plain;
         QTest::newRow("empty: no set-up")
-            << QVariant("") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+            << QVariant("") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1 << plain;
         QTest::newRow("lower-case y: no set-up")
-            << QVariant("y") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1;
+            << QVariant("y") << QVariant("3") << QVariant("19200") << "9600,n,8,1" << 1 << plain;
     }
     void setUp() {
         QFETCH(QVariant, ot20);
@@ -119,6 +129,7 @@ private slots:
         QFETCH(QVariant, ot34);
         QFETCH(QString, settings);
         QFETCH(int, port);
+        QFETCH(QString, heading);
         Env env;
         env.setOption("OT20", ot20);
         env.setOption("OT21", ot21);
@@ -127,6 +138,36 @@ private slots:
         QCOMPARE(portOf(w.get())->Settings(), settings);
         QCOMPARE(portOf(w.get())->CommPort(), port);
         QVERIFY(!portOf(w.get())->PortOpen());
+        QCOMPARE(header(w.get())->text(), heading);
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // Settings that cannot be used read nothing: not the indicator on the port (or at the rate)
+    // the set-up would otherwise have kept.
+    void unusableSettingsReadNothing_data() {
+        QTest::addColumn<QVariant>("ot21");
+        QTest::addColumn<QVariant>("ot34");
+        QTest::newRow("rate with a letter O") << QVariant("1") << QVariant("96O0");
+        QTest::newRow("no port") << kNull << QVariant("9600");
+    }
+    void unusableSettingsReadNothing() {
+        QFETCH(QVariant, ot21);
+        QFETCH(QVariant, ot34);
+        Env env;
+        FakeIndicator scale(1);
+        scaleOn(env, ot21, ot34);
+        auto w = openWindow("auto");
+        const QString notice = header(w.get())->text();
+        QVERIFY2(notice.endsWith("CANNOT BE USED - SEE SETTINGS"), qPrintable(notice));
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        scale.stream("005000\r\n");
+        beginSlip(w.get());
+        QVERIFY(w->findChild<QTimer*>("Timer2")->isActive());
+        QTest::qWait(500);
+        QCOMPARE(readings.size(), 0);
+        QVERIFY(!portOf(w.get())->PortOpen());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(header(w.get())->text(), notice);
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
@@ -489,6 +530,9 @@ private slots:
         QTest::newRow("upper-case parity") << "19200,N,8,1" << true;
         QTest::newRow("no rate") << ",n,8,1" << false;
         QTest::newRow("rate not a number") << "fast,n,8,1" << false;
+        QTest::newRow("rate below the lowest") << "49,n,8,1" << false;
+        QTest::newRow("the highest rate") << "4000000,n,8,1" << true;
+        QTest::newRow("rate above the highest") << "4000001,n,8,1" << false;
         QTest::newRow("unknown parity") << "9600,x,8,1" << false;
         QTest::newRow("nine data bits") << "9600,n,9,1" << false;
         QTest::newRow("three parts") << "9600,n,8" << false;
