@@ -173,7 +173,8 @@ void frmPosition::cmdAdd_Click() {
             NewPosition();
             return;
         }
-        if (txtPositionName->text().isEmpty()) {
+        // A name of blanks would show as no name in every list.
+        if (txtPositionName->text().trimmed().isEmpty()) {
             notice(QStringLiteral("Fill up Position Name"));
             txtPositionName->setFocus();
             return;
@@ -318,7 +319,7 @@ void frmPosition::txtPositionName_LostFocus() {
     QWidget* now = QApplication::focusWidget();
     if (now == cmdAdd || now == cmdDelete || now == cmdClose) return;
     Trapped(kBox, [&] {
-        const QString name = txtPositionName->text();
+        const QString name = txtPositionName->text().trimmed();
         if (!name.isEmpty() && PositionStore::company().nameTaken(name))
             MsgBox(QStringLiteral("Master Already Exists"), Buttons::Ok, Icon::Information,
                    QStringLiteral("Can Not Create Position"));

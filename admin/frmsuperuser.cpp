@@ -31,7 +31,7 @@ void frmSuperUser::Form_Load() {
 }
 
 bool frmSuperUser::CheckNewUser() {
-    if (txtUserName->text().isEmpty() || txtName->text().isEmpty() ||
+    if (txtUserName->text().trimmed().isEmpty() || txtName->text().isEmpty() ||
         txtPassword->text().isEmpty()) {
         notice(QStringLiteral("Fill up all the required fields."));
         return false;
@@ -45,7 +45,8 @@ bool frmSuperUser::CheckNewUser() {
 }
 
 bool frmSuperUser::CheckChangedUser() {
-    if (txtUserName->text().isEmpty() || txtName->text().isEmpty() || found().position.isEmpty()) {
+    if (txtUserName->text().trimmed().isEmpty() || txtName->text().isEmpty() ||
+        found().position.isEmpty()) {
         notice(QStringLiteral("Fill up all the required fields."));
         return false;
     }
@@ -60,7 +61,7 @@ void frmSuperUser::WriteUserFields(UserRecord& rec) {
     rec.userName = txtUserName->text();
     rec.fullName = txtName->text();
     // A changed user keeps the position it holds.
-    if (adding()) rec.position = QStringLiteral("SUPER USER");
+    if (adding()) rec.position = kSuperUserPosition;
     rec.password = txtPassword->text();
 }
 

@@ -1,5 +1,6 @@
 #include "admin/frmusers.h"
 
+#include "admin/accountnames.h"
 #include "admin/positionstore.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
@@ -15,11 +16,14 @@
 namespace tolvane {
 
 namespace {
-const QString kSuperUser = QStringLiteral("SUPER USER");
 const QString kUserEntry = QStringLiteral("User");
 
 bool isSuperUser() {
-    return modVoucherModify::CurrentUserPosition == kSuperUser;
+    return modVoucherModify::CurrentUserPosition == kSuperUserPosition;
+}
+
+bool ownAccount(const UserAccount& user) {
+    return user.userId != 0 && user.userId == modVoucherModify::CurrentUserId;
 }
 }  // namespace
 
@@ -48,18 +52,26 @@ void frmUsers::FillPositions() {
     cboPosition->clear();
     for (const QString& name : PositionStore::company().positionNames())
         // Whoever holds "SUPER USER" has every right: only a super user may hand it on.
-        if (name.compare(kSuperUser, Qt::CaseInsensitive) != 0) cboPosition->addItem(name);
-    if (isSuperUser()) cboPosition->addItem(kSuperUser);
+        if (!sameName(name, kSuperUserPosition)) cboPosition->addItem(name);
+    if (isSuperUser()) cboPosition->addItem(kSuperUserPosition);
     cboPosition->setCurrentIndex(cboPosition->count() > 0 ? 0 : -1);
 }
 
 void frmUsers::prepareNew() {
+    lockPosition(false);
     FillPositions();
 }
 
+void frmUsers::lockPosition(bool locked) {
+    cboPosition->setEnabled(!locked);
+    cboPosition->setToolTip(locked ? QStringLiteral("Nobody changes the position of their own "
+                                                    "account.")
+                                   : QString());
+}
+
 bool frmUsers::CheckNewUser() {
-    // A user without a position could not log in.
-    if (txtUserName->text().isEmpty() || txtPassword->text().isEmpty() ||
+    // A user without a position could not log in; a name of blanks would show as none.
+    if (txtUserName->text().trimmed().isEmpty() || txtPassword->text().isEmpty() ||
         cboPosition->currentText().isEmpty()) {
         notice(QStringLiteral("Fill up all the required fields."));
         return false;
@@ -68,7 +80,7 @@ bool frmUsers::CheckNewUser() {
 }
 
 bool frmUsers::CheckChangedUser() {
-    if (txtUserName->text().isEmpty() || cboPosition->currentText().isEmpty()) {
+    if (txtUserName->text().trimmed().isEmpty() || cboPosition->currentText().isEmpty()) {
         notice(QStringLiteral("Fill up all the required fields."));
         return false;
     }
@@ -76,12 +88,13 @@ bool frmUsers::CheckChangedUser() {
 }
 
 void frmUsers::WriteUserFields(UserRecord& rec) {
-    rec.userName = txtUserName->text();
-    rec.fullName = txtUserName->text();
+    rec.userName = txtUserName->text().trimmed();
+    rec.fullName = rec.userName;
     // The stored position keeps its spelling when the same one is chosen: the position rule
-    // compares it exactly.
+    // compares it exactly. Nobody gives their own account other rights.
     const QString chosen = cboPosition->currentText();
-    if (rec.position.compare(chosen, Qt::CaseInsensitive) != 0) rec.position = chosen;
+    if ((adding() || !ownAccount(found())) && !sameName(rec.position, chosen))
+        rec.position = chosen;
     rec.password = txtPassword->text();
 }
 
@@ -99,7 +112,9 @@ bool frmUsers::mayDelete() const {
 
 void frmUsers::ShowUserFields(const UserAccount& user) {
     FillPositions();
-    int at = cboPosition->findText(user.position, Qt::MatchFixedString);
+    int at = -1;
+    for (int i = 0; i < cboPosition->count() && at < 0; ++i)
+        if (sameName(cboPosition->itemText(i), user.position)) at = i;
     // A stored position the list lacks stays what it is, rather than turning into the
     // first one on Update.
     if (at < 0 && !user.position.isEmpty()) {
@@ -107,6 +122,7 @@ void frmUsers::ShowUserFields(const UserAccount& user) {
         at = cboPosition->count() - 1;
     }
     if (at >= 0) cboPosition->setCurrentIndex(at);
+    lockPosition(ownAccount(user));
 }
 
 QString frmUsers::deletedNotice() const {

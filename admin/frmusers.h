@@ -8,7 +8,8 @@ namespace tolvane {
 
 // The user accounts window. The rights entry "User" of the logged-in position decides which
 // of New, Search and Delete exist; a user who is not "SUPER USER" may open only accounts of
-// the own position and is never offered the position "SUPER USER".
+// the own position and is never offered the position "SUPER USER". Nobody changes the position
+// of their own account.
 class frmUsers : public UserAccountForm {
     Q_OBJECT
 public:
@@ -18,6 +19,8 @@ private:
     void Form_Load();
     // The positions a user may be given, "SUPER USER" last and only for a super user.
     void FillPositions();
+    // The position list of the logged-in user's own account is locked.
+    void lockPosition(bool locked);
 
     void prepareNew() override;
     bool CheckNewUser() override;

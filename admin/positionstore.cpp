@@ -1,5 +1,6 @@
 #include "admin/positionstore.h"
 
+#include "admin/accountnames.h"
 #include "core/dbmodule.h"
 
 namespace tolvane {
@@ -9,6 +10,19 @@ const QString kPosition = QStringLiteral("Position");
 const QString kUserProfile = QStringLiteral("UserProfile");
 const QString kYes = QStringLiteral("Y");
 const QString kNo = QStringLiteral("N");
+
+// Whether a value of the query's first column is the same name. The engine folds the case of
+// plain ASCII letters only: names are compared here, over the few rows of the table.
+bool anyNamed(Database& db, const QString& sql, const QString& name) {
+    const QString key = nameKey(name);
+    if (key.isEmpty()) return false;
+    bool found = false;
+    db.forEach(sql, {}, [&](const Row& r) {
+        found = !isNull(r.at(0)) && nameKey(r.at(0).toString()) == key;
+        return !found;
+    });
+    return found;
+}
 
 int entryIndex(const QString& entry) {
     const auto& entries = RightsEntries();
@@ -94,11 +108,11 @@ std::optional<PositionRecord> PositionStore::position(qint64 positionId) {
 }
 
 bool PositionStore::nameTaken(const QString& name) {
-    return db_.hasRow(QStringLiteral("SELECT 1 FROM Position WHERE PositionName = ?"), {name});
+    return anyNamed(db_, QStringLiteral("SELECT PositionName FROM Position"), name);
 }
 
 bool PositionStore::heldByUser(const QString& name) {
-    return db_.hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ?"), {name});
+    return anyNamed(db_, QStringLiteral("SELECT UserPosition FROM Users"), name);
 }
 
 void PositionStore::writeRows(const PositionRecord& rec) {
@@ -122,13 +136,18 @@ void PositionStore::removeRows(qint64 positionId, const QString& name) {
 }
 
 PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
-    Transaction tx(db_);
-    if (nameTaken(rec.name)) return Outcome::NameTaken;
     PositionRecord stored = rec;
+    stored.name = rec.name.trimmed();
+    if (stored.name.isEmpty())
+        throw RuntimeError(5, QStringLiteral("A position needs a name."),
+                           QStringLiteral("PositionStore"));
+    Transaction tx(db_);
+    if (nameTaken(stored.name)) return Outcome::NameTaken;
     stored.positionId = db_.nextNumber(kPosition, QStringLiteral("PositionId"));
     writeRows(stored);
     tx.commit();
     rec.positionId = stored.positionId;
+    rec.name = stored.name;
     return Outcome::Done;
 }
 

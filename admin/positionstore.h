@@ -40,7 +40,7 @@ struct PositionItem {
 };
 
 // Positions and their rights rows. Users and rights rows refer to a position by its name,
-// which is unique without regard to letter case.
+// which is unique as accountnames.h compares names and is stored without blanks around it.
 class PositionStore {
 public:
     explicit PositionStore(Database& db) : db_(db) {}
@@ -54,15 +54,15 @@ public:
     // The position with its rights: a stored "Y" ticks a flag; "N", Null, any other text and a
     // missing rights row leave it clear. Empty when there is no such position.
     std::optional<PositionRecord> position(qint64 positionId);
-    // Whether a position has this name, compared without regard to case.
+    // Whether a position has this name, compared as accountnames.h says.
     bool nameTaken(const QString& name);
-    // Whether a user holds the position, compared without regard to case.
+    // Whether a user holds the position, compared as accountnames.h says.
     bool heldByUser(const QString& name);
 
     enum class Outcome { Done, NameTaken, HeldByUser };
     // Numbers the position (highest PositionId plus 1, or 1) and stores it with its twelve
     // rights rows in one transaction, unless the name is taken; sets positionId. On failure
-    // nothing is stored.
+    // nothing is stored. A blank name is a run-time error.
     Outcome addPosition(PositionRecord& rec);
     // Writes the position's row and its twelve rights rows again, in one transaction.
     void rewritePosition(const PositionRecord& rec);

@@ -87,6 +87,15 @@ void UserAccountForm::noRights() {
     MsgBox(QStringLiteral("No Rights"), Buttons::Ok, Icon::Critical);
 }
 
+void UserAccountForm::keepSuperUser(const QString& userName, const QString& refused) {
+    MsgBox(QStringLiteral("User Name: ") + userName +
+               QStringLiteral("\rThis is the only user with the position \"SUPER USER\": ") +
+               refused +
+               QStringLiteral(". Give another user that position first; without it nobody can "
+                              "manage users and positions."),
+           Buttons::Ok, Icon::Exclamation, windowTitle());
+}
+
 void UserAccountForm::ClearTextBoxes() {
     txtUserName->clear();
     txtPassword->clear();
@@ -204,6 +213,9 @@ void UserAccountForm::UpdateUserRecord() {
         case UserStore::Outcome::Gone:
             notice(QStringLiteral("User Name: ") + found_.userName + QStringLiteral(" not found!"));
             return;
+        case UserStore::Outcome::LastSuperUser:
+            keepSuperUser(stored->userName, QStringLiteral("the position cannot be changed"));
+            return;
         default:
             break;
     }
@@ -227,18 +239,31 @@ void UserAccountForm::cmdDelete_Click() {
         auto lastUser = [] {
             MsgBox(QStringLiteral("One User must be available to operate the software"));
         };
+        auto lastSuperUser = [&] {
+            keepSuperUser(stored->userName, QStringLiteral("the user cannot be deleted"));
+        };
         UserStore store = UserStore::company();
         if (store.count() <= 1) {
             lastUser();
+            return;
+        }
+        if (store.lastSuperUser(stored->userId)) {
+            lastSuperUser();
             return;
         }
         if (!AskYesNo(QStringLiteral("User Name: ") + stored->userName +
                           QStringLiteral("\rAre you sure you want to Delete this user?"),
                       windowTitle()))
             return;
-        if (store.deleteUser(stored->userId) == UserStore::Outcome::LastUser) {
-            lastUser();
-            return;
+        switch (store.deleteUser(stored->userId)) {
+            case UserStore::Outcome::LastUser:
+                lastUser();
+                return;
+            case UserStore::Outcome::LastSuperUser:
+                lastSuperUser();
+                return;
+            default:
+                break;
         }
         ClearTextBoxes();
         notice(deletedNotice());

@@ -82,6 +82,9 @@ private:
     void SaveUser();
     void SearchUser();
     void UpdateUserRecord();
+    // Refuses a change that would leave nobody with the position "SUPER USER"; refused says
+    // what was refused.
+    void keepSuperUser(const QString& userName, const QString& refused);
     // The found user as stored now, when the logged-in user may still open it; otherwise
     // says why and gives nothing.
     std::optional<UserAccount> storedFoundUser();

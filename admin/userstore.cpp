@@ -1,5 +1,6 @@
 #include "admin/userstore.h"
 
+#include "admin/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/passwordhash.h"
 
@@ -15,17 +16,41 @@ std::optional<UserAccount> accountOf(const std::optional<Row>& row) {
         row->value(QStringLiteral("UserID")).toLongLong(), row->text(QStringLiteral("UserName")),
         row->text(QStringLiteral("UserFullName")), row->text(QStringLiteral("UserPosition"))};
 }
+
+// A name as stored: without the blanks around it.
+QString storedName(const QString& typed) {
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        throw RuntimeError(5, QStringLiteral("A user needs a name."), QStringLiteral("UserStore"));
+    return name;
+}
 }  // namespace
 
 UserStore UserStore::company() {
     return UserStore(dbModule::Company());
 }
 
+std::optional<Row> UserStore::rowNamed(const QString& name, std::optional<qint64> exceptUserId) {
+    // The engine folds the case of plain ASCII letters only: names are compared here, over
+    // the few rows of the table.
+    const QString key = nameKey(name);
+    if (key.isEmpty()) return std::nullopt;
+    std::optional<Row> found;
+    db_.forEach(QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users "
+                               "ORDER BY UserID"),
+                {}, [&](const Row& r) {
+                    const QVariant& id = r.at(0);
+                    if (exceptUserId && !isNull(id) && id.toLongLong() == *exceptUserId)
+                        return true;
+                    if (isNull(r.at(1)) || nameKey(r.at(1).toString()) != key) return true;
+                    found = r;
+                    return false;
+                });
+    return found;
+}
+
 std::optional<UserAccount> UserStore::userNamed(const QString& name) {
-    return accountOf(db_.firstRow(
-        QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users "
-                       "WHERE UserName = ? ORDER BY UserID"),
-        {name}));
+    return accountOf(rowNamed(name, std::nullopt));
 }
 
 std::optional<UserAccount> UserStore::user(qint64 userId) {
@@ -43,19 +68,30 @@ qint64 UserStore::nextUserId() {
     return db_.nextNumber(kUsers, kUserId);
 }
 
-bool UserStore::nameTaken(const QString& name, qint64 exceptUserId) {
-    return db_.hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserName = ? AND UserID <> ?"),
-                      {name, exceptUserId});
+bool UserStore::nameTaken(const QString& name, std::optional<qint64> exceptUserId) {
+    return rowNamed(name, exceptUserId).has_value();
+}
+
+bool UserStore::lastSuperUser(qint64 userId) {
+    // Exactly "SUPER USER", as the login and the main window compare it.
+    return db_.hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserID = ? AND "
+                                     "UserPosition = ? COLLATE BINARY"),
+                      {userId, kSuperUserPosition}) &&
+           !db_.hasRow(
+               QStringLiteral("SELECT 1 FROM Users WHERE (UserID IS NULL OR UserID <> ?) AND "
+                              "UserPosition = ? COLLATE BINARY"),
+               {userId, kSuperUserPosition});
 }
 
 UserStore::Outcome UserStore::addUser(UserRecord& rec) {
+    const QString name = storedName(rec.userName);
     // Hashing is slow on purpose: done before the write lock is taken.
     const QString hash = HashPassword(rec.password);
     Transaction tx(db_);
-    if (nameTaken(rec.userName, 0)) return Outcome::NameTaken;
+    if (nameTaken(name, std::nullopt)) return Outcome::NameTaken;
     const qint64 id = nextUserId();
     db_.addRow(kUsers, {{kUserId, id},
-                        {QStringLiteral("UserName"), rec.userName},
+                        {QStringLiteral("UserName"), name},
                         {QStringLiteral("UserFullName"), rec.fullName},
                         {QStringLiteral("UserPosition"), rec.position},
                         {QStringLiteral("Password"), hash}});
@@ -65,11 +101,14 @@ UserStore::Outcome UserStore::addUser(UserRecord& rec) {
 }
 
 UserStore::Outcome UserStore::updateUser(const UserRecord& rec) {
+    const QString name = storedName(rec.userName);
     const QString hash = rec.password.isEmpty() ? QString() : HashPassword(rec.password);
     Transaction tx(db_);
     if (!user(rec.userId)) return Outcome::Gone;
-    if (nameTaken(rec.userName, rec.userId)) return Outcome::NameTaken;
-    Fields fields = {{QStringLiteral("UserName"), rec.userName},
+    if (nameTaken(name, rec.userId)) return Outcome::NameTaken;
+    if (rec.position != kSuperUserPosition && lastSuperUser(rec.userId))
+        return Outcome::LastSuperUser;
+    Fields fields = {{QStringLiteral("UserName"), name},
                      {QStringLiteral("UserFullName"), rec.fullName},
                      {QStringLiteral("UserPosition"), rec.position}};
     if (!hash.isEmpty()) fields.push_back({QStringLiteral("Password"), hash});
@@ -83,6 +122,8 @@ UserStore::Outcome UserStore::deleteUser(qint64 userId) {
     if (!user(userId)) return Outcome::Gone;
     // Someone must still be able to log in.
     if (count() <= 1) return Outcome::LastUser;
+    // Only a super user can give the position on; without one nobody could again.
+    if (lastSuperUser(userId)) return Outcome::LastSuperUser;
     db_.execute(QStringLiteral("DELETE FROM Users WHERE UserID = ?"), {userId});
     tx.commit();
     return Outcome::Done;

@@ -6,6 +6,9 @@
 
 namespace tolvane {
 
+// The position with every right, compared exactly, letter case included.
+inline const QString kSuperUserPosition = QStringLiteral("SUPER USER");
+
 // A stored user as the user windows show it. The password never leaves the store.
 struct UserAccount {
     qint64 userId = 0;
@@ -23,34 +26,42 @@ struct UserRecord {
     QString password;  // as typed; on an update the empty text keeps the stored password
 };
 
-// The user accounts the login checks. Names are unique without regard to letter case;
-// passwords are stored as hashes (see core/passwordhash.h).
+// The user accounts the login checks. Names are unique as accountnames.h compares them and are
+// stored without blanks around them; passwords are stored as hashes (see core/passwordhash.h).
+// Some user always holds the position "SUPER USER" (spelt exactly so, as the program compares
+// it): nothing else can hand it on.
 class UserStore {
 public:
     explicit UserStore(Database& db) : db_(db) {}
     // On the program's shared company connection (a run-time error when it is not open).
     static UserStore company();
 
-    // The user with that name, compared without regard to case.
+    // The user with that name (the lowest number if stored names clash), compared as
+    // accountnames.h says; none for a blank name.
     std::optional<UserAccount> userNamed(const QString& name);
     std::optional<UserAccount> user(qint64 userId);
     qint64 count();
     // Highest UserID plus 1, or 1 when there is no user.
     qint64 nextUserId();
 
-    enum class Outcome { Done, NameTaken, LastUser, Gone };
-    // Numbers the user and stores it in one transaction, unless another user has the name in
-    // any letter case; sets userId. On failure nothing is stored.
+    // Whether the user is the only one holding "SUPER USER".
+    bool lastSuperUser(qint64 userId);
+
+    enum class Outcome { Done, NameTaken, LastUser, LastSuperUser, Gone };
+    // Numbers the user and stores it in one transaction, unless another user has the name;
+    // sets userId. On failure nothing is stored. A blank name is a run-time error.
     Outcome addUser(UserRecord& rec);
     // Rewrites the user's name, full name, position and (unless empty) password in one
-    // transaction. Refused when another user has the name in any letter case; the user's own
-    // name in another case is allowed.
+    // transaction. Refused when another user has the name (the user's own name in another case
+    // is allowed), and when the last holder of "SUPER USER" would lose it.
     Outcome updateUser(const UserRecord& rec);
-    // Removes the user, unless it is the last one.
+    // Removes the user, unless it is the last one or the last holder of "SUPER USER".
     Outcome deleteUser(qint64 userId);
 
 private:
-    bool nameTaken(const QString& name, qint64 exceptUserId);
+    // The first user by number whose name is the same name, other than exceptUserId.
+    std::optional<Row> rowNamed(const QString& name, std::optional<qint64> exceptUserId);
+    bool nameTaken(const QString& name, std::optional<qint64> exceptUserId);
     Database& db_;
 };
 

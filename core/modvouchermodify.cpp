@@ -5,6 +5,7 @@
 namespace modVoucherModify {
 
 QString CurrentUserPosition;
+qint64 CurrentUserId = 0;
 int ReportId = 0;
 QString ReportParam1;
 QString ReportParam2;

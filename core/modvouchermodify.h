@@ -11,6 +11,8 @@ namespace modVoucherModify {
 
 // The position of the logged-in user; empty until a login succeeds.
 extern QString CurrentUserPosition;
+// The UserID of the logged-in user; 0 until a login succeeds.
+extern qint64 CurrentUserId;
 // Which report the next preview shows, its file (relative to the program folder) and table.
 extern int ReportId;
 extern QString ReportParam1;

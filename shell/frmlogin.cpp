@@ -324,6 +324,7 @@ void frmLogin::cmdLogin_Click() {
             return;
         }
         modVoucherModify::CurrentUserPosition = position;
+        modVoucherModify::CurrentUserId = user->value(QStringLiteral("UserID")).toLongLong();
         const auto company = FirstCompanyRow(dbModule::Company());
         const QString companyName = company ? company->text(QStringLiteral("CompanyName")) : QString();
         const QString city = company ? company->text(QStringLiteral("City")) : QString();

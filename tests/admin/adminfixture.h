@@ -39,12 +39,22 @@ inline QCheckBox* check(QWidget* w, const char* name) {
     return child<QCheckBox>(w, name);
 }
 
-// The fixture of the user and position windows: a logged-in position of the test's choice,
-// users with hashed passwords and rights rows.
+// Types text key by key, each key giving one character, as a keyboard with those letters does;
+// QTest::keyClicks reaches only Latin-1 letters.
+inline void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// The fixture of the user and position windows: a logged-in position (and user number, 0 for
+// none known) of the test's choice, users with hashed passwords and rights rows.
 struct AccountsEnv : Env {
-    explicit AccountsEnv(const QString& position = QStringLiteral("SUPER USER")) {
+    explicit AccountsEnv(const QString& position = QStringLiteral("SUPER USER"),
+                         qint64 userId = 0) {
         modVoucherModify::CurrentUserPosition = position;
+        modVoucherModify::CurrentUserId = userId;
     }
+    ~AccountsEnv() { modVoucherModify::CurrentUserId = 0; }
     void addUser(qint64 id, const QString& name, const QString& position,
                  const QString& password = QStringLiteral("pw")) {
         db().addRow(QStringLiteral("Users"),

@@ -39,6 +39,7 @@ void logOut() {
     if (frmLogin::instance()) delete frmLogin::instance();
     if (MdiMain::exists()) delete MdiMain::instance();
     modVoucherModify::CurrentUserPosition.clear();
+    modVoucherModify::CurrentUserId = 0;
     settle();
 }
 
@@ -102,6 +103,33 @@ private slots:
         QWidget* slip = main->mdiArea->activeSubWindow()->widget();
         QCOMPARE(slip->objectName(), QString("frmMilkPurchase"));
         QVERIFY(button(slip, "cmdSave")->isVisibleTo(slip));
+    }
+
+    // A clerk whose position may modify users opens their own account: its position cannot be
+    // changed, so the next login has the clerk's rights still.
+    void nobodyRaisesTheirOwnRights() {
+        AccountsEnv env{QString()};
+        env.db().addRow("Position", {{"PositionId", 2}, {"PositionName", "Manager"}});
+        env.db().addRow("Position", {{"PositionId", 3}, {"PositionName", "Clerk"}});
+        env.addRights("Clerk", "User", {"Y", "Y", "Y", "Y", "Y"});
+        env.addUser(2, "ravi", "Clerk", "pw");
+        logIn("ravi", "pw");
+        MdiMain* main = MdiMain::instance();
+        main->show();
+        QWidget* users = ribbonWindow(main, "4", "frmUsers");
+        env.prompts.answerText("ravi");
+        click(button(users, "cmdUpdate"));
+        QComboBox* list = child<QComboBox>(users, "cboPosition");
+        QCOMPARE(list->currentText(), QString("Clerk"));
+        QVERIFY(!list->isEnabled());
+        QTest::keyClick(list, Qt::Key_Up);  // Manager, were the list open
+        click(button(users, "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"User updated"});
+        QCOMPARE(env.user("ravi")->text("UserPosition"), QString("Clerk"));
+
+        logOut();
+        logIn("ravi", "pw");
+        QCOMPARE(modVoucherModify::CurrentUserPosition, QString("Clerk"));
     }
 
     void aChangedPasswordReplacesTheOldOne() {

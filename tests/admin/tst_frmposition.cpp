@@ -105,6 +105,10 @@ private slots:
         QTest::newRow("empty name") << "" << "Fill up Position Name" << ProgramTitle();
         QTest::newRow("existing name in another case") << "Super user" << "Master Already Exists"
                                                        << "Can Not Create Position";
+        QTest::newRow("name of blanks") << "   " << "Fill up Position Name" << ProgramTitle();
+        QTest::newRow("Ü and ü") << "ürün" << "Master Already Exists" << "Can Not Create Position";
+        QTest::newRow("Ç and ç") << "çalışan" << "Master Already Exists" << "Can Not Create Position";
+        QTest::newRow("trailing blank") << "Clerk " << "Master Already Exists" << "Can Not Create Position";
         // clang-format on
     }
     void saveRefused() {
@@ -112,9 +116,13 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, title);
         AccountsEnv env;
+        for (const char* stored : {"ÜRÜN", "Çalışan", "Clerk"})
+            env.db().addRow("Position", {{"PositionId", env.number("SELECT MAX(PositionId) + 1 "
+                                                                   "FROM Position")},
+                                         {"PositionName", stored}});
         auto w = openForm<frmPosition>();
         click(button(w.get(), "cmdAdd"));
-        QTest::keyClicks(box(w.get(), "txtPositionName"), name);
+        typeText(box(w.get(), "txtPositionName"), name);
         tick(w.get(), "chkSalesAdd");
         click(button(w.get(), "cmdAdd"));
         settle();
@@ -125,7 +133,7 @@ private slots:
         QVERIFY(box(w.get(), "txtPositionName")->hasFocus());
         QCOMPARE(box(w.get(), "txtPositionName")->text(), name);
         QCOMPARE(ticked(w.get()), QStringList{"Sales:Add"});
-        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(1));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(4));
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
     }
 

@@ -1,3 +1,4 @@
+#include "admin/frmsuperuser.h"
 #include "admin/frmusers.h"
 #include "core/settings.h"
 #include "tests/admin/adminfixture.h"
@@ -144,6 +145,10 @@ private slots:
         QTest::newRow("no position to give") << "ravi" << "pw" << false << "Fill up all the required fields." << kCaption;
         QTest::newRow("taken name in another case") << "admin" << "pw" << true
                                                     << "Username : admin already exists" << ProgramTitle();
+        QTest::newRow("name of blanks") << "   " << "pw" << true << "Fill up all the required fields." << kCaption;
+        QTest::newRow("Ü and ü") << "ürün" << "pw" << true << "Username : ürün already exists" << ProgramTitle();
+        QTest::newRow("Ç and ç") << "çalışan" << "pw" << true << "Username : çalışan already exists" << ProgramTitle();
+        QTest::newRow("trailing blank") << "Meena " << "pw" << true << "Username : Meena already exists" << ProgramTitle();
         // clang-format on
     }
     void saveRefused() {
@@ -154,9 +159,11 @@ private slots:
         QFETCH(QString, title);
         AccountsEnv env("Clerk");
         if (withPositions) addPositions(env);
+        for (const char* stored : {"ÜRÜN", "Çalışan", "Meena"})
+            env.addUser(env.number("SELECT MAX(UserID) + 1 FROM Users"), stored, "Clerk");
         auto w = openForm<frmUsers>();
         click(button(w.get(), "cmdAdd"));
-        QTest::keyClicks(box(w.get(), "txtUserName"), name);
+        typeText(box(w.get(), "txtUserName"), name);
         QTest::keyClicks(box(w.get(), "txtPassword"), password);
         click(button(w.get(), "cmdAdd"));
         QCOMPARE(env.prompts.messageTexts(), QStringList{message});
@@ -165,7 +172,7 @@ private slots:
                  message.startsWith("Username") ? Icon::None : Icon::Information);
         QVERIFY(w->isVisible());
         QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
-        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(1));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(4));
     }
 
     void escCancelsOnlyAnAdd() {
@@ -192,22 +199,26 @@ private slots:
         QTest::addColumn<QString>("position");
         QTest::addColumn<QString>("typed");    // "<cancel>" cancels the input box
         QTest::addColumn<QString>("message");  // empty: the account opens
+        QTest::addColumn<QString>("shown");    // the name of the account opened
         // clang-format off
-        QTest::newRow("own position") << "CLERK" << "RAVI" << "";
-        QTest::newRow("a super user opens any") << "SUPER USER" << "ravi" << "";
-        QTest::newRow("another position") << "CLERK" << "ADMIN" << "No Rights";
-        QTest::newRow("own position in another case") << "Clerk" << "ravi" << "No Rights";
-        QTest::newRow("unknown name") << "SUPER USER" << "bob" << "User Name: bob not found!";
-        QTest::newRow("cancelled") << "SUPER USER" << "<cancel>" << "User Name:  not found!";
+        QTest::newRow("own position") << "CLERK" << "RAVI" << "" << "ravi";
+        QTest::newRow("beyond ASCII in another case, blanks around") << "CLERK" << " ölçer " << "" << "ÖLÇER";
+        QTest::newRow("a super user opens any") << "SUPER USER" << "ravi" << "" << "ravi";
+        QTest::newRow("another position") << "CLERK" << "ADMIN" << "No Rights" << "";
+        QTest::newRow("own position in another case") << "Clerk" << "ravi" << "No Rights" << "";
+        QTest::newRow("unknown name") << "SUPER USER" << "bob" << "User Name: bob not found!" << "";
+        QTest::newRow("cancelled") << "SUPER USER" << "<cancel>" << "User Name:  not found!" << "";
         // clang-format on
     }
     void searchRules() {
         QFETCH(QString, position);
         QFETCH(QString, typed);
         QFETCH(QString, message);
+        QFETCH(QString, shown);
         AccountsEnv env(position);
         addPositions(env);
         env.addUser(2, "ravi", "CLERK");
+        env.addUser(3, "ÖLÇER", "CLERK");
         auto w = openForm<frmUsers>();
         if (typed == "<cancel>")
             env.prompts.cancel();
@@ -227,7 +238,7 @@ private slots:
             return;
         }
         QVERIFY(env.prompts.messageTexts().isEmpty());
-        QCOMPARE(box(w.get(), "txtUserName")->text(), QString("ravi"));
+        QCOMPARE(box(w.get(), "txtUserName")->text(), shown);
         QVERIFY(box(w.get(), "txtPassword")->text().isEmpty());  // never shown
         QCOMPARE(positions(w.get())->currentText(), QString("Clerk"));
         QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString("&Update"));
@@ -344,6 +355,102 @@ private slots:
         QCOMPARE(env.prompts.lastMessage().icon, Icon::None);
         QCOMPARE(env.prompts.lastMessage().title, ProgramTitle());
         QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(1));
+    }
+
+    // ADMIN is the one user holding "SUPER USER". Neither window leaves the company without
+    // one: each refusal says why and changes nothing.
+    void aSuperUserRemains_data() {
+        QTest::addColumn<QString>("window");  // "users" or "editor"
+        QTest::addColumn<qint64>("me");       // the logged-in user
+        QTest::addColumn<QString>("action");  // "demote" or "delete"
+        QTest::addColumn<QString>("message");
+        const QString only =
+            "User Name: ADMIN\rThis is the only user with the position \"SUPER "
+            "USER\": the %1. Give another user that position first; without it "
+            "nobody can manage users and positions.";
+        // clang-format off
+        QTest::newRow("users window: demote self") << "users" << qint64(1) << "demote" << "User updated";
+        QTest::newRow("users window: demote from an account demoted meanwhile")
+            << "users" << qint64(3) << "demote" << only.arg("position cannot be changed");
+        QTest::newRow("users window: delete self beside ordinary users")
+            << "users" << qint64(1) << "delete" << only.arg("user cannot be deleted");
+        QTest::newRow("editor: delete the last") << "editor" << qint64(0) << "delete" << only.arg("user cannot be deleted");
+        // clang-format on
+    }
+    void aSuperUserRemains() {
+        QFETCH(QString, window);
+        QFETCH(qint64, me);
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        AccountsEnv env("SUPER USER", me);
+        addPositions(env);
+        env.addUser(2, "ravi", "Clerk");
+        env.addUser(3, "boss", "Clerk");  // logged in as a super user, changed since
+        std::unique_ptr<QWidget> w;
+        if (window == "users")
+            w = openForm<frmUsers>();
+        else
+            w = openForm<frmSuperUser>();
+        search(env, w.get(), "admin");
+        if (action == "demote") {
+            QComboBox* list = positions(w.get());
+            QCOMPARE(list->isEnabled(), me != 1);
+            // Tab from the name goes to the list when it can be changed.
+            QTest::keyClick(box(w.get(), "txtUserName"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget() == list, me != 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);  // Weigher
+            typeInto(box(w.get(), "txtPassword"), "new");
+            click(button(w.get(), "cmdUpdate"));
+        } else {
+            env.prompts.answer(Answer::Yes);
+            click(button(w.get(), "cmdDelete"));
+        }
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        if (message != "User updated") {
+            QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+            QCOMPARE(env.prompts.lastMessage().title, kCaption);
+            QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString("&Update"));
+        }
+        const auto admin = env.user("ADMIN");
+        QVERIFY(admin);
+        QCOMPARE(admin->text("UserPosition"), QString("SUPER USER"));
+        QVERIFY(
+            VerifyPassword(admin->text("Password"), message == "User updated" ? "new" : "admin"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(3));
+    }
+
+    // Nobody changes the position of their own account, whatever the rights of their position;
+    // the accounts of others of the position stay open to change.
+    void ownPositionLocked() {
+        AccountsEnv env("Clerk", 2);
+        addPositions(env);
+        env.addRights("Clerk", "User", {"Y", "Y", "Y", "Y", "Y"});
+        env.addUser(2, "ravi", "Clerk", "old");
+        env.addUser(4, "sam", "Clerk");
+        auto w = openForm<frmUsers>();
+        search(env, w.get(), "ravi");
+        QComboBox* list = positions(w.get());
+        QVERIFY(!list->isEnabled());
+        QCOMPARE(list->currentText(), QString("Clerk"));
+        QLineEdit* name = box(w.get(), "txtUserName");
+        QTest::keyClick(name, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box(w.get(), "txtPassword"));
+        QTest::keyClick(list, Qt::Key_Up);  // Weigher, were the list open
+        typeInto(box(w.get(), "txtPassword"), "new");
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"User updated"});
+        QCOMPARE(env.user("ravi")->text("UserPosition"), QString("Clerk"));
+        QVERIFY(VerifyPassword(env.user("ravi")->text("Password"), "new"));
+
+        env.prompts.clear();
+        search(env, w.get(), "sam");
+        QVERIFY(list->isEnabled());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentText(), QString("Weigher"));
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"User updated"});
+        QCOMPARE(env.user("sam")->text("UserPosition"), QString("Weigher"));
     }
 
     void deleteRightCheckedWhenDeleteRuns() {

@@ -76,6 +76,62 @@ private slots:
         QVERIFY(!store.nameTaken("SUPER"));
     }
 
+    // Position names that look alike in every list are one name, also when a user holds one.
+    void namesAlike_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("alike");
+        // clang-format off
+        QTest::newRow("Ü and ü") << "Ürün" << "ÜRÜN" << true;
+        QTest::newRow("Ç and ç") << "Çalışan" << "çalışan" << true;
+        QTest::newRow("ß and SS") << "Straße" << "STRASSE" << true;
+        QTest::newRow("trailing blank") << "Clerk" << "Clerk " << true;
+        QTest::newRow("blanks around, other case") << "Clerk" << "  cLERK\t" << true;
+        QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
+        // clang-format on
+    }
+    void namesAlike() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, alike);
+        AccountsEnv env;
+        PositionStore store = PositionStore::company();
+        PositionRecord first;
+        first.name = stored;
+        QCOMPARE(store.addPosition(first), PositionStore::Outcome::Done);
+        QCOMPARE(store.nameTaken(typed), alike);
+        env.addUser(2, "ravi", typed);
+        QCOMPARE(store.heldByUser(stored), alike);
+        QCOMPARE(store.deletePosition(first.positionId),
+                 alike ? PositionStore::Outcome::HeldByUser : PositionStore::Outcome::Done);
+        if (!alike) return;
+        PositionRecord second;
+        second.name = typed;
+        QCOMPARE(store.addPosition(second), PositionStore::Outcome::NameTaken);
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
+        QCOMPARE(env.db().scalar("SELECT PositionName FROM Position WHERE PositionId = ?",
+                                 {first.positionId}),
+                 QVariant(stored));
+    }
+
+    // A name is stored without the blanks around it; a name of blanks is none.
+    void blanksAroundNames() {
+        AccountsEnv env;
+        PositionStore store = PositionStore::company();
+        PositionRecord rec;
+        rec.name = " Night Shift  ";
+        QCOMPARE(store.addPosition(rec), PositionStore::Outcome::Done);
+        QCOMPARE(rec.name, QString("Night Shift"));
+        QCOMPARE(store.position(rec.positionId)->name, QString("Night Shift"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Night Shift'"),
+                 qint64(12));
+        PositionRecord blank;
+        blank.name = "   ";
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addPosition(blank));
+        QVERIFY(!store.nameTaken("  "));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
+    }
+
     void loadAndRewriteKeepWhatIsStored() {
         AccountsEnv env;
         env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "Clerk"}});

@@ -103,11 +103,116 @@ private slots:
     void theLastUserStays() {
         AccountsEnv env;
         UserStore store = UserStore::company();
-        env.addUser(2, "ravi", "CLERK");
+        env.addUser(2, "ravi", "SUPER USER");
         QCOMPARE(store.deleteUser(1), UserStore::Outcome::Done);
         QCOMPARE(store.deleteUser(1), UserStore::Outcome::Gone);
         QCOMPARE(store.deleteUser(2), UserStore::Outcome::LastUser);
         QCOMPARE(store.count(), qint64(1));
+    }
+
+    // The delivered ADMIN is the one user holding "SUPER USER" (exactly so) beside a second
+    // user: it can be neither deleted nor given another position until the second holds it.
+    void aSuperUserRemains_data() {
+        QTest::addColumn<bool>("demote");     // else delete
+        QTest::addColumn<QString>("second");  // the second user's position
+        QTest::addColumn<UserStore::Outcome>("outcome");
+        // clang-format off
+        QTest::newRow("delete the last") << false << "CLERK" << UserStore::Outcome::LastSuperUser;
+        QTest::newRow("demote the last") << true << "CLERK" << UserStore::Outcome::LastSuperUser;
+        QTest::newRow("another case holds no rights")
+            << false << "Super User" << UserStore::Outcome::LastSuperUser;
+        QTest::newRow("delete beside another") << false << "SUPER USER" << UserStore::Outcome::Done;
+        QTest::newRow("demote beside another") << true << "SUPER USER" << UserStore::Outcome::Done;
+        // clang-format on
+    }
+    void aSuperUserRemains() {
+        QFETCH(bool, demote);
+        QFETCH(QString, second);
+        QFETCH(UserStore::Outcome, outcome);
+        AccountsEnv env;
+        env.addUser(2, "ravi", second);
+        UserStore store = UserStore::company();
+        QCOMPARE(store.lastSuperUser(1), second != "SUPER USER");
+        if (demote) {
+            UserRecord rec = record("Admin", "CLERK", "");
+            rec.userId = 1;
+            QCOMPARE(store.updateUser(rec), outcome);
+        } else {
+            QCOMPARE(store.deleteUser(1), outcome);
+        }
+        const bool done = outcome == UserStore::Outcome::Done;
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(demote || !done ? 2 : 1));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users WHERE UserPosition = 'SUPER USER' "
+                            "COLLATE BINARY"),
+                 qint64(second == "SUPER USER" ? (done ? 1 : 2) : 1));
+        QCOMPARE(env.user("ADMIN").has_value(), demote || !done);
+        if (demote)
+            QCOMPARE(env.user("ADMIN")->text("UserName"), QString(done ? "Admin" : "ADMIN"));
+    }
+
+    // Names that look alike in every list are one name: a second one is refused, whether added
+    // or given by a rename, and Search finds the stored one, which keeps its spelling.
+    void namesAlike_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("alike");
+        // clang-format off
+        QTest::newRow("Ö and ö") << "Ölçer" << "ölçer" << true;
+        QTest::newRow("Ü and ü") << "ÜRÜN" << "ürün" << true;
+        QTest::newRow("Ç and ç") << "Çalışan" << "çalışan" << true;
+        QTest::newRow("ß and SS") << "Straße" << "STRASSE" << true;
+        QTest::newRow("a letter and its parts") << "Ölçer" << QString("O") + QChar(0x0308) + "lçer" << true;
+        QTest::newRow("trailing blank") << "Clerk" << "Clerk " << true;
+        QTest::newRow("leading blank, other case") << "Clerk" << " cLERK" << true;
+        QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
+        QTest::newRow("Devanagari") << "राम" << "राम " << true;
+        // clang-format on
+    }
+    void namesAlike() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(bool, alike);
+        AccountsEnv env;
+        UserStore store = UserStore::company();
+        UserRecord first = record(stored, "CLERK", "pw");
+        QCOMPARE(store.addUser(first), UserStore::Outcome::Done);
+        env.addUser(5, "ravi", "CLERK");
+
+        const auto found = store.userNamed(typed);
+        QCOMPARE(found.has_value(), alike);
+        if (alike) {
+            QCOMPARE(found->userId, first.userId);
+            QCOMPARE(found->userName, stored);
+        }
+        UserRecord second = record(typed, "CLERK", "pw");
+        QCOMPARE(store.addUser(second),
+                 alike ? UserStore::Outcome::NameTaken : UserStore::Outcome::Done);
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(alike ? 3 : 4));
+        if (!alike) return;
+        UserRecord rename = record(typed, "CLERK", "");
+        rename.userId = 5;
+        QCOMPARE(store.updateUser(rename), UserStore::Outcome::NameTaken);
+        QCOMPARE(env.db().scalar("SELECT UserName FROM Users WHERE UserID = 5"), QVariant("ravi"));
+        // The user's own name in another spelling is its own.
+        rename.userId = first.userId;
+        QCOMPARE(store.updateUser(rename), UserStore::Outcome::Done);
+        QCOMPARE(store.userNamed(stored)->userName, typed.trimmed());
+    }
+
+    // Names are stored without the blanks around them; a name of blanks is none.
+    void blanksAroundNames() {
+        AccountsEnv env;
+        UserStore store = UserStore::company();
+        UserRecord rec = record("  Ravi ", "CLERK", "pw");
+        QCOMPARE(store.addUser(rec), UserStore::Outcome::Done);
+        QCOMPARE(env.user("Ravi")->text("UserName"), QString("Ravi"));
+        QVERIFY(!store.userNamed("   "));
+        UserRecord blank = record(" \t ", "CLERK", "pw");
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addUser(blank));
+        blank.userId = rec.userId;
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.updateUser(blank));
+        QCOMPARE(env.user("Ravi")->text("UserName"), QString("Ravi"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(2));
     }
 };
 
