@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace dbModule {
 
 void NumericKeyPress(int& k) {
@@ -58,18 +60,29 @@ void KeyPressFilter::attach(QWidget* box, Filter filter) {
     box->installEventFilter(new KeyPressFilter(box, filter));
 }
 
+bool KeyPressFilter::keeps(int code) const {
+    filter_(code);
+    return code != 0;
+}
+
 bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
-        return QObject::eventFilter(watched, event);
+    // Only the key press is judged: the shortcut check before it is left alone, so that a
+    // button's Alt+letter works from the box.
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-    int code = KeyAsciiOf(key);
+    if (key->matches(QKeySequence::Paste)) {
+        // Typing by other means: in whole, or not at all.
+        const QString pasted = QApplication::clipboard()->text();
+        return !std::all_of(pasted.begin(), pasted.end(),
+                            [this](QChar c) { return keeps(c.unicode()); });
+    }
+    // Shortcuts and editing commands type nothing.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const int code = KeyAsciiOf(key);
     if (code == 0) return false;  // no character: cursor and editing keys pass
-    filter_(code);
-    if (code != 0) return false;
-    // A refused shortcut (Ctrl+V) must not reach the box through the shortcut path either.
-    event->accept();
-    return event->type() == QEvent::KeyPress;
+    return !keeps(code);
 }
 
 TypingLimit::TypingLimit(QLineEdit* box, int maxChars) : QObject(box), box_(box), max_(maxChars) {}
@@ -129,6 +142,11 @@ EnterAsTab::EnterAsTab(QWidget* window) : QObject(window), window_(window) {
 
 void EnterAsTab::install(QWidget* window) { new EnterAsTab(window); }
 
+void EnterAsTab::keepFocus(QWidget* window) {
+    auto* self = window->findChild<EnterAsTab*>(QString(), Qt::FindDirectChildrenOnly);
+    if (self && self->pending_) self->kept_ = true;
+}
+
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -138,12 +156,18 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (w != QApplication::focusWidget()) return false;  // seen once, at the focused control
     // The control handles Enter first; the Tab keystroke follows it, like a typed Tab.
     QPointer<QWidget> target(w);
+    pending_ = true;
+    kept_ = false;
     QMetaObject::invokeMethod(
-        window_,
-        [target] {
+        this,
+        [this, target] {
+            const bool kept = kept_;
+            pending_ = kept_ = false;
+            if (kept) return;
             QWidget* f = QApplication::focusWidget();
             if (!f) f = target;
-            if (!f) return;
+            // Never into a box that the control's handling opened over the window.
+            if (!f || (f != window_ && !window_->isAncestorOf(f))) return;
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QApplication::sendEvent(f, &tab);
         },

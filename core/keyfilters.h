@@ -21,7 +21,10 @@ namespace tolvane {
 // 0 for keys that produce no character (arrows, Delete, function keys).
 int KeyAsciiOf(const QKeyEvent* event);
 
-// Attaches one of the filters above to a box. Tab and Backtab always pass, so focus moves.
+// Attaches one of the filters above to a box. It judges typed characters only: Tab and Backtab,
+// cursor and editing keys, and keys held with Ctrl, Alt or Meta (Ctrl+A, Ctrl+C, the Alt+letter
+// of a button) pass untouched; a paste goes in only when every character of it would. A refused
+// character is cancelled and nothing else.
 class KeyPressFilter : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,7 @@ protected:
 
 private:
     KeyPressFilter(QObject* parent, Filter f) : QObject(parent), filter_(f) {}
+    bool keeps(int code) const;
     Filter filter_;
 };
 
@@ -62,6 +66,9 @@ class EnterAsTab : public QObject {
     Q_OBJECT
 public:
     static void install(QWidget* window);
+    // The Enter being handled now moves no focus: the control's own handling has placed it, or
+    // keeps it where it is. Does nothing outside the handling of an Enter.
+    static void keepFocus(QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +76,8 @@ protected:
 private:
     explicit EnterAsTab(QWidget* window);
     QWidget* window_;
+    bool pending_ = false;  // a Tab is on its way
+    bool kept_ = false;     // and is not to be sent
 };
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QClipboard>
 #include <QScreen>
 #include <QTreeWidget>
@@ -63,36 +64,70 @@ private slots:
         QCOMPARE(box.text(), kept);
     }
 
+    // The filters judge typed characters only: editing keys, the clipboard keys and a button's
+    // Alt+letter work in every box; a paste goes in only when each of its characters would.
     void controlKeys_data() {
         QTest::addColumn<QString>("filter");
-        QTest::addColumn<bool>("pasteKept");
-        QTest::newRow("numeric") << "numeric" << false;
-        QTest::newRow("phone") << "phone" << false;
-        QTest::newRow("yesno") << "yesno" << false;
-        QTest::newRow("safe text") << "safe" << true;
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("kept");     // a character the filter keeps
+        QTest::addColumn<QString>("refused");  // a paste with one character it refuses
+        QTest::newRow("numeric") << "numeric" << "12" << "7" << "7a";
+        QTest::newRow("phone") << "phone" << "12" << "7" << "7 ";
+        QTest::newRow("yesno") << "yesno" << "YN" << "y" << "y1";
+        QTest::newRow("safe text") << "safe" << "12" << "x" << "x#";
     }
     void controlKeys() {
         QFETCH(QString, filter);
-        QFETCH(bool, pasteKept);
+        QFETCH(QString, start);
+        QFETCH(QString, kept);
+        QFETCH(QString, refused);
         QWidget w;
         auto* box = new QLineEdit(&w);
         auto* next = new QLineEdit(&w);
+        auto* save = new QPushButton("&Save", &w);
+        int saves = 0;
+        connect(save, &QPushButton::clicked, [&] { ++saves; });
         new QVBoxLayout(&w);
-        w.layout()->addWidget(box);
-        w.layout()->addWidget(next);
+        for (QWidget* c : {static_cast<QWidget*>(box), static_cast<QWidget*>(next),
+                           static_cast<QWidget*>(save)})
+            w.layout()->addWidget(c);
         KeyPressFilter::attach(box, filterNamed(filter));
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         box->setFocus();
-        box->setText(filter == "yesno" ? "YN" : "12");
+        box->setText(start);
         box->end(false);
         QTest::keyClick(box, Qt::Key_Backspace);
-        QCOMPARE(box->text().size(), 1);
-        QGuiApplication::clipboard()->setText("9");
+        QCOMPARE(box->text(), start.left(1));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard->setText(kept);
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(box->text().size(), pasteKept ? 2 : 1);
+        QCOMPARE(box->text(), start.left(1) + kept);
+        clipboard->setText(refused);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(box->text(), start.left(1) + kept);
+        // Select all and retype; the cursor keys move; copy and cut take the text.
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, kept);
+        QCOMPARE(box->text(), kept);
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClicks(box, kept);
+        QCOMPARE(box->cursorPosition(), 1);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), kept + kept);
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(clipboard->text(), kept + kept);
         QTest::keyClick(box, Qt::Key_Tab);
         QVERIFY(next->hasFocus());
+        // A button's Alt+letter presses it from the box.
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(saves, 1);
+        QCOMPARE(box->text(), QString());
     }
 
     void enterMovesOnAfterTheControl() {
@@ -107,10 +142,20 @@ private slots:
         EnterAsTab::install(&w);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Asked outside the handling of an Enter, keeping the focus means nothing.
+        EnterAsTab::keepFocus(&w);
         first->setFocus();
         QTest::keyClick(first, Qt::Key_Return);
         QCOMPARE(returnsSeen, 1);
         QTRY_VERIFY(second->hasFocus());
+        // A control whose own Enter handling places the focus keeps it there.
+        connect(second, &QLineEdit::returnPressed, [&] {
+            first->setFocus();
+            EnterAsTab::keepFocus(&w);
+        });
+        QTest::keyClick(second, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(first->hasFocus());
         // A box outside the window is not affected.
         QLineEdit other;
         other.show();

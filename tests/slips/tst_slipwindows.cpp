@@ -4,6 +4,7 @@
 #include "core/forms.h"
 #include "tests/slips/slipfixture.h"
 
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -249,6 +250,41 @@ private slots:
         b->setFocus();
         QTest::keyClicks(b, typed);
         QCOMPARE(b->text(), kept);
+    }
+
+    // Save and Print by their Alt+letter from the number boxes, where typing ends.
+    void shortcutsFromNumberBoxes_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("target");
+        for (const QString& w : {kAuto, kManual}) {
+            const char* k = w == kAuto ? "auto" : "manual";
+            for (const char* target : {"txtVchNo", "txtGrossWt", "txtTareWt", "txtBags", "txtWPB",
+                                       "txtFirstCharges", "txtSecondCharges"})
+                QTest::addRow("%s / %s", target, k) << w << target;
+        }
+    }
+    void shortcutsFromNumberBoxes() {
+        QFETCH(QString, window);
+        QFETCH(QString, target);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        QLineEdit* b = box(w.get(), qPrintable(target));
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(env.count(), qint64(1));
+        QCOMPARE(env.onlyRow().number("GrossWt"), 1500.0);
+
+        QVERIFY(w->ModifyFields(1));
+        QTest::mouseClick(b, Qt::LeftButton);
+        const QString shown = b->text();
+        QTest::keyClick(b, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(QFile::exists(env.printedPdf()));
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(env.count(), qint64(1));
+        QCOMPARE(b->text(), shown);
     }
 
     void rightsHideSave_data() {
