@@ -31,9 +31,3 @@ void frmManual::SetToTimeText(const QString& text) { txtToTime->setText(text); }
 QString frmManual::StoredTimeText(const QVariant& stored) const {
     return isNull(stored) ? QString() : stored.toString();
 }
-
-QString frmManual::LoadedToTimeText(const QVariant& stored) const {
-    // A slip still waiting for its second weighing proposes the time it is opened.
-    const QString text = StoredTimeText(stored);
-    return text.isEmpty() ? TimeNowText() : text;
-}

@@ -15,7 +15,6 @@ public:
 
 protected:
     QString StoredTimeText(const QVariant& stored) const override;
-    QString LoadedToTimeText(const QVariant& stored) const override;
 
     QLineEdit* txtFromTime;
     QLineEdit* txtToTime;

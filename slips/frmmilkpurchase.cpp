@@ -71,8 +71,7 @@ QString frmMilkPurchase::StoredTimeText(const QVariant& stored) const {
     return stored.toString();
 }
 
-void frmMilkPurchase::BeginSlip() {
-    SlipForm::BeginSlip();
+void frmMilkPurchase::WeighingStarted() {
     // From the first slip on the indicator is read until the window closes.
     Timer2->start();
 }
@@ -135,12 +134,9 @@ void frmMilkPurchase::MSComm2_InputArrived(const QString& text) {
     QPointer<frmMilkPurchase> self(this);
     try {
         ShowReadingInHeading(text);
+        // Only a slip being weighed takes the reading; a shown slip keeps its stored weights.
         // A weight box's change recomputes the weights, which may show a box of its own.
-        const QString kind = cboGrossTare->currentText();
-        if (kind == QLatin1String("Gross"))
-            txtGrossWt->setText(text.left(6));
-        else if (kind == QLatin1String("Tare"))
-            txtTareWt->setText(text.left(6));
+        if (QLineEdit* weighed = WeighedBox()) weighed->setText(text.left(6));
         if (!self) return;
         MSComm2->Close();
     } catch (const std::exception& e) {
@@ -162,6 +158,11 @@ void frmMilkPurchase::ShowReadingInHeading(const QString& text) {
 
 void frmMilkPurchase::ShowNotAnswering() {
     lblHeader->setText(QStringLiteral("INDICATOR NOT ANSWERING"));
+    // The last reading may no longer be on the platform; it must not be saved.
+    if (QLineEdit* weighed = WeighedBox()) {
+        weighed->clear();
+        txtNetWt->clear();
+    }
 }
 
 void frmMilkPurchase::ReportTickError(const RuntimeError& e) {

@@ -21,7 +21,7 @@ public:
     void SetToTimeText(const QString& text) override;
 
 protected:
-    void BeginSlip() override;
+    void WeighingStarted() override;
     void LoadPortStep() override;
     void SavePortStep() override;
     void ClosePortStep() override;
@@ -45,8 +45,9 @@ private:
     // A tick's error box, once per streak of failures of the port across the program; the
     // heading says the indicator is not answering either way.
     void ReportTickError(const tolvane::RuntimeError& e);
-    // The heading shows the reading on one line, or that the indicator is not answering; the
-    // weight box keeps the last reading.
+    // The heading shows the reading on one line, or that the indicator is not answering; then
+    // the weight being weighed is no longer known, and its box and the net stay empty until
+    // the next reading.
     void ShowReadingInHeading(const QString& text);
     void ShowNotAnswering();
     // Closes the indicator's port when weights come from the scale and it is open.

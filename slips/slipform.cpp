@@ -104,6 +104,8 @@ SlipForm::SlipForm(SlipKind kind, QWidget* parent) : QWidget(parent), kind_(std:
     setWindowTitle(kind_.caption);
     buildLayout();
     EnterAsTab::install(this);
+    for (QLineEdit* filter : {txtSearch, txtSearch1}) filter->installEventFilter(this);
+    connect(txtVchNo, &QLineEdit::textEdited, this, [this] { vchNoTyped_ = true; });
 }
 
 SlipForm::~SlipForm() = default;
@@ -152,7 +154,9 @@ bool SlipForm::eventFilter(QObject* watched, QEvent* event) {
             cboVehicleNo_KeyDown(code);
         else if (watched == txtVchNo)
             txtVchNo_KeyDown(code);
-        else if (watched == lv1 && (code == 13 || code == 32)) {
+        else if (watched == txtSearch || watched == txtSearch1)
+            SearchBox_KeyDown(code);
+        else if (watched == lv1 && code == 13) {
             // The pick rebuilds the list; the list's own handling of the key must not follow.
             lv1_KeyDown(code);
             return true;
@@ -191,8 +195,42 @@ void SlipForm::cboGrossTare_KeyDown(int keyCode) {
 }
 
 void SlipForm::BeginSlip() {
+    // A new slip never takes over the saved one on show, which stays as stored.
+    if (Val(txtVoucherID->text()) != 0) {
+        ClearSlipForm();
+        cmdPrint->setEnabled(false);
+        cmdDelete->setEnabled(false);
+    }
     NewSlipNo();
     SetFromTimeText(TimeNowText());
+    // A first weighing takes the chosen weight only; the other is 0 until the second.
+    if (QLineEdit* other = OtherWeightBox()) other->clear();
+    StartWeighing();
+}
+
+void SlipForm::StartWeighing() {
+    weighing_ = true;
+    WeighingStarted();
+}
+
+QLineEdit* SlipForm::ChosenWeightBox() const {
+    const QString kind = cboGrossTare->currentText();
+    if (kind == QLatin1String("Gross")) return txtGrossWt;
+    if (kind == QLatin1String("Tare")) return txtTareWt;
+    return nullptr;
+}
+
+QLineEdit* SlipForm::OtherWeightBox() const {
+    QLineEdit* chosen = ChosenWeightBox();
+    if (!chosen) return nullptr;
+    return chosen == txtGrossWt ? txtTareWt : txtGrossWt;
+}
+
+QLineEdit* SlipForm::WeighedBox() const { return weighing_ ? ChosenWeightBox() : nullptr; }
+
+QString SlipForm::LatestWeighingKind() const {
+    if (weighing_ || Val(txtVoucherID->text()) == 0) return cboGrossTare->currentText();
+    return shownKind_;
 }
 
 QString SlipForm::TimeNowText() const {
@@ -215,6 +253,9 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
 // ---- Clearing and the slip area's states ----
 
 void SlipForm::ClearSlipForm() {
+    weighing_ = false;
+    shownKind_.clear();
+    vchNoTyped_ = false;
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
         // The time labels of the automatic window are not boxes.
@@ -255,8 +296,10 @@ void SlipForm::NewSlipNo() {
         const SlipStore::NextSlipNo next = SlipStore::company().nextSlipNo();
         if (next.number) {
             txtVchNo->setText(QString::number(*next.number));
+            vchNoTyped_ = false;
             return;
         }
+        vchNoTyped_ = false;
         // The operator can still type a number; what is stored stays as it is.
         txtVchNo->clear();
         const QString highest = std::isfinite(next.highest) ? NumberForm(next.highest)
@@ -302,7 +345,7 @@ SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
     s.slipType = kind_.slipType;
-    s.grossTare = cboGrossTare->currentText();
+    s.grossTare = LatestWeighingKind();
     s.vchNo = Val(txtVchNo->text());
     s.fromDate = dtpFromDate->date();
     s.toDate = dtpToDate->date();
@@ -403,10 +446,13 @@ void SlipForm::SaveSlip() {
         } else {
             store.rewriteSlip(slip.voucherId, slip);
         }
+        // The window shows the slip as stored now: no reading changes it any more, and what
+        // is printed is what was saved, whatever the indicator sends while a box waits.
+        weighing_ = false;
+        shownKind_ = slip.grossTare;
+        const PrintedSlip saved = CurrentPrintedSlip();
         OptionsSet = store.options();
         if (OptionsSet.printAfterSave) {
-            // What was saved is printed, whatever the indicator writes while the question waits.
-            const PrintedSlip saved = CurrentPrintedSlip();
             if (!OptionsSet.askBeforePrinting ||
                 AskYesNo(QStringLiteral("Do you wish to print Slip"),
                          QStringLiteral("Slip Print...?")))
@@ -418,7 +464,7 @@ void SlipForm::SaveSlip() {
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
     PrintedSlip p;
-    p.grossTare = cboGrossTare->currentText();
+    p.grossTare = LatestWeighingKind();
     p.vchNo = txtVchNo->text();
     p.grossWt = Val(txtGrossWt->text());
     p.tareWt = Val(txtTareWt->text());
@@ -496,7 +542,7 @@ void SlipForm::cmdClose_Click() {
 // ---- Showing a stored slip ----
 
 struct SlipForm::ShownSlip {
-    QString voucherId, vchNo, fromTime, grossWt, tareWt, bagsWt, netWt, vehicleNo, buyerName,
+    QString voucherId, kind, vchNo, fromTime, grossWt, tareWt, bagsWt, netWt, vehicleNo, buyerName,
         supplierName, itemName, bags, wpb, toTime, firstCharges, secondCharges, challanNo,
         gatePassNo;
     QDate fromDate, toDate;
@@ -508,6 +554,7 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     };
     ShownSlip s;
     s.voucherId = storedText(field("VoucherID"));
+    s.kind = storedTextOrEmpty(field("GrossTare"));
     s.vchNo = storedText(field("VchNo"));
     s.fromDate = storedDate(field("FromDate"), dtpFromDate);
     s.fromTime = StoredTimeText(field("FromTime"));
@@ -522,7 +569,7 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.bags = storedText(field("Bags"));
     s.wpb = storedText(field("WPB"));
     s.toDate = storedDate(field("ToDate"), dtpToDate);
-    s.toTime = LoadedToTimeText(field("ToTime"));
+    s.toTime = StoredTimeText(field("ToTime"));
     s.firstCharges = storedText(field("FirstCharges"));
     s.secondCharges = storedText(field("SecondCharges"));
     s.challanNo = storedTextOrEmpty(field("PurchaseBillNo"));
@@ -534,8 +581,11 @@ void SlipForm::ShowSlip(const Row& row) {
     // A row that cannot be shown whole is not shown at all: a half-filled slip with its
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
+    weighing_ = false;
+    shownKind_ = s.kind;
     txtVoucherID->setText(s.voucherId);
     txtVchNo->setText(s.vchNo);
+    vchNoTyped_ = false;
     dtpFromDate->setDate(s.fromDate);
     SetFromTimeText(s.fromTime);
     txtGrossWt->setText(s.grossWt);
@@ -556,7 +606,8 @@ void SlipForm::ShowSlip(const Row& row) {
     txtGatePassNo->setText(s.gatePassNo);
 }
 
-void SlipForm::ModifyFields(double vVoucherID) {
+bool SlipForm::ModifyFields(double vVoucherID) {
+    bool shown = false;
     Trapped(ErrorBoxForm::First, [&] {
         if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) return;
         ApplyRecordRights();
@@ -570,7 +621,9 @@ void SlipForm::ModifyFields(double vVoucherID) {
         ShowSlip(modVoucherModify::NavigationSet.current());
         cmdPrint->setEnabled(true);
         cmdDelete->setEnabled(true);
+        shown = true;
     });
+    return shown;
 }
 
 void SlipForm::ApplyRecordRights() {
@@ -601,14 +654,24 @@ void SlipForm::LookUpPendingSlip() {
     const bool ran = Trapped(ErrorBoxForm::First, [&] {
         id = SlipStore::company().pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText());
     });
-    if (!ran || !id) return;
-    ModifyFields(*id);
-    PrepareSecondWeighing();
+    if (!ran) return;
+    if (id) {
+        TakePendingSlip(*id);
+        return;
+    }
+    // Passing over a proposed or shown number with Enter looks for nothing the operator asked.
+    if (!vchNoTyped_) return;
+    // Nothing changes, and the number stays ready to be typed again.
+    EnterAsTab::keepFocus(this);
+    TellNoPendingSlip(QStringLiteral("No. ") + NumberForm(Val(txtVchNo->text())));
+    txtVchNo->setFocus();
+    txtVchNo->selectAll();
 }
 
 void SlipForm::OpenPendingSearch() {
     fraSearch->show();
     SearchPendingSlips();
+    if (lv1->topLevelItemCount() > 0) lv1->setFocus();
 }
 
 void SlipForm::SearchPendingSlips() {
@@ -633,23 +696,61 @@ void SlipForm::SearchPendingSlips() {
         }
         lv1->addTopLevelItems(items);
     });
-    if (lv1->topLevelItemCount() == 0) return;
-    lv1->setCurrentItem(lv1->topLevelItem(0));
-    if (!fraSearch->isHidden()) lv1->setFocus();
+    // The focus stays where the operator types; Enter or a double click takes a row.
+    if (lv1->topLevelItemCount() > 0) lv1->setCurrentItem(lv1->topLevelItem(0));
+}
+
+void SlipForm::SearchBox_KeyDown(int keyCode) {
+    if (keyCode == 13) TakeFirstListedSlip();
+}
+
+void SlipForm::TakeFirstListedSlip() {
+    if (lv1->topLevelItemCount() > 0) {
+        TakePendingSlip(Val(lv1->topLevelItem(0)->text(6)));
+        return;
+    }
+    EnterAsTab::keepFocus(this);
+    QStringList typed;
+    if (!txtSearch->text().isEmpty())
+        typed << QStringLiteral("Slip No. \"%1\"").arg(txtSearch->text());
+    if (!txtSearch1->text().isEmpty())
+        typed << QStringLiteral("Vehicle No. \"%1\"").arg(txtSearch1->text());
+    TellNoPendingSlip(typed.isEmpty() ? QString()
+                                      : QStringLiteral("matching ") +
+                                            typed.join(QStringLiteral(" and ")));
+}
+
+void SlipForm::TellNoPendingSlip(const QString& what) {
+    QString text = QStringLiteral("No pending slip");
+    if (!what.isEmpty()) text += QLatin1Char(' ') + what;
+    text += QStringLiteral(" is waiting for a %1 weighing.").arg(cboGrossTare->currentText());
+    MsgBox(text, Buttons::Ok, Icon::Information, windowTitle());
 }
 
 void SlipForm::lv1_KeyDown(int keyCode) {
-    if (keyCode == 13 || keyCode == 32) lv1_DblClick();
+    if (keyCode == 13) lv1_DblClick();
 }
 
 void SlipForm::lv1_DblClick() {
     const QList<QTreeWidgetItem*> selected = lv1->selectedItems();
     if (selected.isEmpty()) return;
-    // Read before the load, whose clearing of the filters rebuilds the list.
-    const double id = Val(selected.first()->text(6));
-    ModifyFields(id);
+    TakePendingSlip(Val(selected.first()->text(6)));
+}
+
+void SlipForm::TakePendingSlip(double voucherId) {
+    const bool shown = ModifyFields(voucherId);
     PrepareSecondWeighing();
-    txtGrossWt->setFocus();
+    if (shown) StartWeighing();
+    MissingWeightBox()->setFocus();
+    EnterAsTab::keepFocus(this);
+}
+
+QLineEdit* SlipForm::MissingWeightBox() const {
+    const bool noGross = boxValue(txtGrossWt) == 0;
+    const bool noTare = boxValue(txtTareWt) == 0;
+    if (noGross != noTare) return noGross ? txtGrossWt : txtTareWt;
+    QLineEdit* chosen = ChosenWeightBox();
+    return chosen ? chosen : txtGrossWt;
 }
 
 void SlipForm::PrepareSecondWeighing() {

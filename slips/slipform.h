@@ -39,10 +39,12 @@ public:
     // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
     // (which then becomes the shared navigation set), or with 0 the navigation set's current
     // row. Errors show the error box and leave the window cleared; the caller goes on either way.
-    void ModifyFields(double vVoucherID = 0);
+    // True when the slip is shown.
+    bool ModifyFields(double vVoucherID = 0);
 
     // Puts a stored Voucher row into the controls, txtVoucherID included, so that the next
-    // Save rewrites that row. Rights, clearing and the button states are the caller's.
+    // Save rewrites that row. The slip is only shown, not weighed: no reading changes its
+    // weights. Rights, clearing and the button states are the caller's.
     // The whole row is checked first: a field a control cannot take (a Null, a date the picker
     // refuses) throws before any control changes.
     void ShowSlip(const tolvane::Row& row);
@@ -80,14 +82,13 @@ protected:
     virtual void LoadPortStep() {}   // end of the load, after the settings row is read
     virtual void SavePortStep() {}   // after every Save
     virtual void ClosePortStep() {}  // as the window closes, however it is closed
-    // Enter in cboGrossTare: the next slip number and the first-weighing time.
-    virtual void BeginSlip();
+    // A slip is now being weighed (begun, or picked for its second weighing).
+    virtual void WeighingStarted() {}
     // A stored weighing time as the window can show it (ShowSlip).
     virtual QString StoredTimeText(const QVariant& stored) const = 0;
-    // The second-weighing time a loaded slip shows; by default the stored one.
-    virtual QString LoadedToTimeText(const QVariant& stored) const {
-        return StoredTimeText(stored);
-    }
+    // The box a reading of the weight goes into: the chosen kind's, while a slip is being
+    // weighed; none while a slip is only shown, or none is begun.
+    QLineEdit* WeighedBox() const;
     // The time of day in the window's time format.
     QString TimeNowText() const;
 
@@ -157,11 +158,21 @@ private:
     void txtTareWt_Change();
     void txtWPB_Change();
     void cboGrossTare_KeyDown(int keyCode);
+    // Enter in cboGrossTare: a new slip, with the next slip number and the first-weighing time.
+    void BeginSlip();
+    void StartWeighing();
+    // The gross or tare box of the kind chosen in cboGrossTare, and the other one.
+    QLineEdit* ChosenWeightBox() const;
+    QLineEdit* OtherWeightBox() const;
+    // The kind of the slip's latest weighing: the chosen one for a slip being weighed or a new
+    // one, the stored one for a saved slip that is only shown.
+    QString LatestWeighingKind() const;
     void cboVehicleNo_KeyDown(int keyCode);
     void cmdSave_GotFocus();
     void txtVchNo_KeyDown(int keyCode);
     void lv1_KeyDown(int keyCode);
     void lv1_DblClick();
+    void SearchBox_KeyDown(int keyCode);
     void cmdFirst_Click();
     void cmdPrev_Click();
     void cmdNext_Click();
@@ -177,7 +188,13 @@ private:
     void LookUpPendingSlip();
     void OpenPendingSearch();
     void SearchPendingSlips();
+    // Enter in a filter box: the list's first row, or a word that there is none.
+    void TakeFirstListedSlip();
+    // Loads a pending slip for its second weighing and puts the focus on the missing weight.
+    void TakePendingSlip(double voucherId);
     void PrepareSecondWeighing();
+    QLineEdit* MissingWeightBox() const;
+    void TellNoPendingSlip(const QString& what);
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);
@@ -196,4 +213,7 @@ private:
     QList<QComboBox*> comboBoxes_;       // every combo box
     QSet<QWidget*> colouredOnFocus_;     // take FocusBackColor when entered
     QSet<QLineEdit*> selectedOnFocus_;   // select their whole text when entered
+    bool weighing_ = false;              // the slip on show is being weighed
+    QString shownKind_;                  // GrossTare of the saved slip on show
+    bool vchNoTyped_ = false;            // txtVchNo holds what the operator typed
 };

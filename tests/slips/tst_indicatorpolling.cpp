@@ -401,30 +401,41 @@ private slots:
         QVERIFY(w->findChild<QTimer*>("Timer2")->isActive());
     }
 
-    // An indicator that stops answering: the weight box keeps its last reading, and the heading
-    // says the indicator is not answering until a reading comes again.
+    // An indicator that stops answering: the heading says so, and the weight being weighed is
+    // no longer known: its box and the net empty, so neither Save nor Enter takes the last
+    // reading, until a reading comes again.
     void stopsAnswering() {
         Env env;
         FakeIndicator scale;
         scaleOn(env);
         auto w = openWindow("auto");
         QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
-        beginSlip(w.get());
+        beginSlip(w.get(), "Tare");
+        typeInto(box(w.get(), "txtBags"), "4");
+        typeInto(box(w.get(), "txtWPB"), "2.5");
         scale.stream("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001250 kg"), kPatience);
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001250"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1260"));
         scale.stall();
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
         QCOMPARE(header(w.get())->text(), kNotAnswering);
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("001250"));
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("10"));
+        save(w.get());
+        QCOMPARE(env.onlyRow().number("TareWt"), 0.0);
+        beginSlip(w.get(), "Tare");
         QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
         scale.send("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("001300"));
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1300"));
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
     // Two windows on one indicator that vanishes: one box for the program, both headings say
-    // so, both keep their last reading; back and gone again, one more box.
+    // so, both weight boxes empty; back and gone again, one more box.
     void twoWindowsOneFailingIndicator() {
         Env env;
         FakeIndicator scale;
@@ -444,8 +455,8 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(header(second.get())->text(), kNotAnswering, kPatience);
             runEventLoop(500);
             QVERIFY2(env.prompts.asked().size() == streak, qPrintable(shown(env)));
-            QCOMPARE(box(first.get(), "txtGrossWt")->text(), weight);
-            QCOMPARE(box(second.get(), "txtTareWt")->text(), weight);
+            QCOMPARE(box(first.get(), "txtGrossWt")->text(), QString());
+            QCOMPARE(box(second.get(), "txtTareWt")->text(), QString());
             scale.reappear();
         }
     }
@@ -487,7 +498,9 @@ private slots:
         }
         scale.stream("004200\r\n");
         if (action == "Save" || action == "Print") {
-            QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004200"), kPatience);
+            QTRY_COMPARE_WITH_TIMEOUT(header(raw)->text(), QString("004200"), kPatience);
+            // A print goes on weighing the slip; after a save none is begun yet.
+            QCOMPARE(box(raw, "txtGrossWt")->text(), action == "Save" ? QString() : QString("004200"));
             if (action == "Save")
                 QCOMPARE(env.row(1).value("GrossWt").toDouble(), 0.0);
             else
@@ -502,6 +515,98 @@ private slots:
         for (QWidget* top : QApplication::topLevelWidgets())
             QVERIFY2(!top->isVisible(), qPrintable(top->objectName()));
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // A day of trucks weighed one way and the other: each first weighing stores the weight it
+    // took and 0 for the other, whatever the platform shows between the slips.
+    void firstWeighingsOneWayAndTheOther() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        scale.stream("008650\r\n");
+        beginSlip(w.get(), "Gross");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("008650"), kPatience);
+        save(w.get());
+        // The next truck drives on: the heading follows it, the cleared slip takes nothing.
+        scale.stream("007420\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("007420"), kPatience);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        beginSlip(w.get(), "Tare");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtTareWt")->text(), QString("007420"), kPatience);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        save(w.get());
+        scale.stream("009100\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("009100"), kPatience);
+        beginSlip(w.get(), "Gross");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("009100"), kPatience);
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString());
+        save(w.get());
+        const QList<std::pair<double, double>> stored = {{8650, 0}, {0, 7420}, {9100, 0}};
+        for (int i = 0; i < stored.size(); ++i) {
+            const Row r = env.row(i + 1);
+            QCOMPARE(r.value("GrossWt").toDouble(), stored.at(i).first);
+            QCOMPARE(r.value("TareWt").toDouble(), stored.at(i).second);
+            QCOMPARE(r.value("NetWt").toDouble(), stored.at(i).first - stored.at(i).second);
+        }
+        QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(3));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // A saved slip that is only shown keeps its stored weights on screen and on its reprint
+    // while the indicator streams another truck; the heading shows that truck. Picked for its
+    // second weighing, the slip takes the reading into its missing weight.
+    void shownSlipKeepsItsWeights_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("opened as from the statement") << "statement";
+        QTest::newRow("navigation") << "navigation";
+        QTest::newRow("picked for the second weighing") << "pick";
+    }
+    void shownSlipKeepsItsWeights() {
+        QFETCH(QString, how);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        env.db().addRow("Voucher", {{"VoucherID", 5}, {"TransactionType", "Weight Slip"},
+                                    {"OT1", "Auto"}, {"GrossTare", "Gross"}, {"VchNo", 7},
+                                    {"FromDate", "2024-03-04"}, {"ToDate", "2024-03-04"},
+                                    {"FromTime", "08:10 AM"}, {"ToTime", ""}, {"GrossWt", 31250.0},
+                                    {"TareWt", 0.0}, {"BagsWt", 0.0}, {"NetWt", 31250.0},
+                                    {"VehicleNo", "HR26DK3030"}, {"SupplierName", ""},
+                                    {"Bags", 0.0}, {"WPB", 0.0}, {"ItemName", ""},
+                                    {"BuyerName", ""}, {"FirstCharges", 0.0},
+                                    {"SecondCharges", 0.0}});
+        auto w = openWindow("auto");
+        scale.stream("024000\r\n");
+        beginSlip(w.get(), "Tare");
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtTareWt")->text(), QString("024000"), kPatience);
+        if (how == "statement") {
+            QVERIFY(w->ModifyFields(5));
+        } else if (how == "navigation") {
+            click(button(w.get(), "cmdLast"));
+        } else {
+            QLineEdit* no = box(w.get(), "txtVchNo");
+            typeInto(no, "7");
+            QTest::keyClick(no, Qt::Key_Return);
+        }
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("5"));
+        scale.stream("024010\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("024010"), kPatience);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("31250"));
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), how == "pick" ? QString("024010") : QString("0"));
+        click(button(w.get(), "cmdPrint"));
+        Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(staged.value("N2").toDouble(), 31250.0);
+        QCOMPARE(staged.value("N3").toDouble(), how == "pick" ? 24010.0 : 0.0);
+        // The last weighing: the stored one of a shown slip, the one being taken of a pick.
+        QCOMPARE(staged.value("T1").toString(), how == "pick" ? QString("Tare") : QString("Gross"));
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        save(w.get());
+        const Row r = env.row(5);
+        QCOMPARE(r.value("GrossWt").toDouble(), 31250.0);
+        QCOMPARE(r.value("TareWt").toDouble(), how == "pick" ? 24010.0 : 0.0);
+        QCOMPARE(r.value("GrossTare").toString(), how == "pick" ? QString("Tare") : QString("Gross"));
+        QCOMPARE(env.count(), qint64(1));
     }
 
     // What the indicator sent while the port was closed is never taken for a weight.

@@ -197,16 +197,16 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
     }
 
-    // The second-weighing time a slip opens with: the manual window proposes the time of
-    // opening for a slip still without one, the automatic window shows what is stored.
+    // A slip opens with its stored second-weighing time, empty for one still pending: only a
+    // pick for its second weighing sets the time.
     void secondTimeOnOpening_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("empty / auto") << kAuto << QVariant("") << "";
         QTest::newRow("stored / auto") << kAuto << QVariant("04:20 PM") << "04:20 PM";
-        QTest::newRow("empty / manual") << kManual << QVariant("") << "03:07:42 PM";
-        QTest::newRow("Null / manual") << kManual << QVariant() << "03:07:42 PM";
+        QTest::newRow("empty / manual") << kManual << QVariant("") << "";
+        QTest::newRow("Null / manual") << kManual << QVariant() << "";
         QTest::newRow("stored / manual") << kManual << QVariant("04:20:05 PM") << "04:20:05 PM";
     }
     void secondTimeOnOpening() {

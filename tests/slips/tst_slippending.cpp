@@ -153,24 +153,67 @@ private slots:
         QLineEdit* no = box(w.get(), "txtVchNo");
         typeInto(no, typed);
         QTest::keyClick(no, Qt::Key_Return);
-        QCOMPARE(env.prompts.asked().size(), 0);
+        // Enter's own move to the next field has had its turn.
+        QCoreApplication::processEvents();
         QCOMPARE(combo(w.get(), "cboGrossTare")->currentText(), chosen);
         auto* toDate = child<QDateEdit>(w.get(), "dtpToDate");
         if (found) {
+            QCOMPARE(env.prompts.asked().size(), 0);
             QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("20"));
             QCOMPARE(no->text(), SlipStore::valueText(vchNo));
             QCOMPARE(box(w.get(), "txtGrossWt")->text(), SlipStore::valueText(gross));
             QCOMPARE(toDate->date(), QDate(2024, 3, 6));
             QCOMPARE(w->ToTimeText(), window == kAuto ? QString("03:07 PM") : QString("03:07:42 PM"));
             QVERIFY(button(w.get(), "cmdDelete")->isEnabled());
+            // The operator is asked for the weight still missing, the one of the chosen kind.
+            QLineEdit* missing = box(w.get(), chosen == "Gross" ? "txtGrossWt" : "txtTareWt");
+            QCOMPARE(QApplication::focusWidget(), missing);
+            if (!missing->isReadOnly()) {
+                // The stored 0 is replaced, not added to.
+                QTest::keyClick(missing, Qt::Key_End);
+                QTest::keyClick(missing, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(missing, "5300");
+                QCOMPARE(missing->text(), QString("5300"));
+            }
         } else {
+            // One box says so; the window stays as it was, ready for another number.
+            QCOMPARE(env.prompts.messageTexts(),
+                     QStringList{QString("No pending slip No. %1 is waiting for a %2 weighing.")
+                                     .arg(typed, chosen)});
+            QCOMPARE(env.prompts.lastMessage().title, w->windowTitle());
             QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
             QCOMPARE(no->text(), typed);
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
             QCOMPARE(toDate->date(), QDate(2024, 3, 5));
             QCOMPARE(w->ToTimeText(), QString());
+            QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), no);
         }
-        // The window's own Enter handling moves on either way.
+    }
+
+    // Enter passing over a number the window proposed, or over none, looks for nothing the
+    // operator asked for: no word, and the focus moves on.
+    void passingOverTheNumber_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("begun");
+        QTest::newRow("proposed / auto") << kAuto << true;
+        QTest::newRow("proposed / manual") << kManual << true;
+        QTest::newRow("empty / manual") << kManual << false;
+    }
+    void passingOverTheNumber() {
+        QFETCH(QString, window);
+        QFETCH(bool, begun);
+        Env env;
+        addVoucher(env.db(), pendingSlip(20, 12, "KA01"));
+        auto w = openWindow(window);
+        if (begun) beginSlip(w.get(), "Tare");
+        QLineEdit* no = box(w.get(), "txtVchNo");
+        no->setFocus();
+        QTest::keyClick(no, Qt::Key_Return);
         QTRY_VERIFY(QApplication::focusWidget() != no);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(no->text(), begun ? QString("13") : QString());
     }
 
     void pendingList_data() {
@@ -291,47 +334,76 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
     }
 
-    // Typing into a filter: once what is typed leaves rows, the focus goes into the list.
+    // The filters keep the focus while the operator types, blanks included; Enter takes the
+    // first row listed, and nothing is taken before it.
+    void typingIntoTheFilter_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");  // vehicles
+        QTest::addColumn<qint64>("taken");        // VoucherID, 0 for none
+        QTest::newRow("HR26 / auto") << kAuto << "txtSearch1" << "HR26" << QStringList{"HR26DK3030"} << qint64(2);
+        QTest::newRow("HR26 / manual") << kManual << "txtSearch1" << "HR26" << QStringList{"HR26DK3030"} << qint64(2);
+        QTest::newRow("a blank / auto") << kAuto << "txtSearch1" << "hr 2" << QStringList{"HR 26 AB 1"} << qint64(3);
+        QTest::newRow("first of several / manual") << kManual << "txtSearch1" << "HR" << QStringList{"HR55X1010", "HR26DK3030", "HR 26 AB 1"} << qint64(1);
+        QTest::newRow("slip number / manual") << kManual << "txtSearch" << "3" << QStringList{"HR 26 AB 1"} << qint64(3);
+        QTest::newRow("nothing / auto") << kAuto << "txtSearch1" << "HR27" << QStringList{} << qint64(0);
+    }
     void typingIntoTheFilter() {
+        QFETCH(QString, window);
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QFETCH(qint64, taken);
         Env env;
-        addVoucher(env.db(), pendingSlip(1, 1, "KA01"));
-        addVoucher(env.db(), pendingSlip(2, 21, "KA21"));
-        auto w = openWindow(kManual);
+        addVoucher(env.db(), pendingSlip(1, 1, "HR55X1010"));
+        addVoucher(env.db(), pendingSlip(2, 2, "HR26DK3030"));
+        addVoucher(env.db(), pendingSlip(3, 3, "HR 26 AB 1"));
+        auto w = openWindow(window);
         chooseKind(w.get(), "Tare");
         openSearch(w.get());
-        QLineEdit* filter = box(w.get(), "txtSearch");
-        QTest::mouseClick(filter, Qt::LeftButton);
-        QCOMPARE(QApplication::focusWidget(), filter);
-        QTest::keyClicks(filter, "3");
-        QCOMPARE(list(w.get())->topLevelItemCount(), 0);
-        QCOMPARE(QApplication::focusWidget(), filter);
-        QTest::keyClick(filter, Qt::Key_Backspace);
-        QCOMPARE(list(w.get())->topLevelItemCount(), 2);
-        QCOMPARE(QApplication::focusWidget(), list(w.get()));
-        QTest::mouseClick(filter, Qt::LeftButton);
-        filter->selectAll();
-        QTest::keyClicks(filter, "2");
-        QCOMPARE(column(list(w.get()), 0), QStringList{"21"});
-        QCOMPARE(QApplication::focusWidget(), list(w.get()));
+        QLineEdit* f = box(w.get(), qPrintable(filter));
+        QTest::mouseClick(f, Qt::LeftButton);
+        for (QChar c : typed) {
+            QTest::keyClicks(f, QString(c));
+            QCOMPARE(QApplication::focusWidget(), f);
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        }
+        QCOMPARE(f->text(), typed);
+        QCOMPARE(column(list(w.get()), 1), listed);
+        QTest::keyClick(f, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (taken == 0) {
+            QCOMPARE(env.prompts.messageTexts(),
+                     QStringList{"No pending slip matching Vehicle No. \"HR27\" is waiting for a "
+                                 "Tare weighing."});
+            QVERIFY(searchFrame(w.get())->isVisible());
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(QApplication::focusWidget(), f);
+            return;
+        }
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString::number(taken));
+        QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), listed.first());
+        QVERIFY(searchFrame(w.get())->isHidden());
+        QCOMPARE(focusName(), QString("txtTareWt"));
     }
 
     void pick_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("taken");
         for (const QString& w : {kAuto, kManual}) {
             const char* k = w == kAuto ? "auto" : "manual";
-            QTest::addRow("double click / %s", k) << w << "double click" << "txtGrossWt";
-            QTest::addRow("Space / %s", k) << w << "Space" << "txtGrossWt";
-            // Enter also moves on from the gross weight, as Tab would.
-            QTest::addRow("Enter / %s", k) << w << "Enter" << (w == kAuto ? "cboVehicleNo" : "txtTareWt");
+            QTest::addRow("double click / %s", k) << w << "double click" << true;
+            QTest::addRow("Enter / %s", k) << w << "Enter" << true;
+            QTest::addRow("Space takes nothing / %s", k) << w << "Space" << false;
         }
-        QTest::newRow("Shift+Space / manual") << kManual << "Shift+Space" << "txtGrossWt";
     }
     void pick() {
         QFETCH(QString, window);
         QFETCH(QString, how);
-        QFETCH(QString, focus);
+        QFETCH(bool, taken);
         Env env;
         addVoucher(env.db(), pendingSlip(1, 1, "KA01"));
         addVoucher(env.db(), pendingSlip(2, 2, "KA02", "Gross", "Manual"));
@@ -347,11 +419,16 @@ private slots:
         QCOMPARE(lv->selectedItems().value(0), second);
         if (how == "double click")
             QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, lv->visualItemRect(second).center());
-        else if (how == "Enter")
-            QTest::keyClick(lv, Qt::Key_Return);
         else
-            QTest::keyClick(lv, Qt::Key_Space, how.startsWith("Shift") ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::keyClick(lv, how == "Enter" ? Qt::Key_Return : Qt::Key_Space);
+        QCoreApplication::processEvents();
         QCOMPARE(env.prompts.asked().size(), 0);
+        if (!taken) {
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QVERIFY(searchFrame(w.get())->isVisible());
+            QCOMPARE(w->ToTimeText(), QString());
+            return;
+        }
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("2"));
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("2"));
         QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), QString("KA02"));
@@ -360,7 +437,8 @@ private slots:
         QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 3, 6));
         QCOMPARE(w->ToTimeText(), window == kAuto ? QString("03:07 PM") : QString("03:07:42 PM"));
         QCOMPARE(combo(w.get(), "cboGrossTare")->currentText(), QString("Tare"));
-        QTRY_COMPARE(focusName(), focus);
+        // The gross is stored; the tare is what is weighed now.
+        QCOMPARE(focusName(), QString("txtTareWt"));
     }
 
     void pickInAnEmptyList_data() {
@@ -396,12 +474,13 @@ private slots:
         env.clock.set(QDateTime(QDate(2024, 3, 6), QTime(15, 7, 42)));
         chooseKind(w.get(), "Tare");
         openSearch(w.get());
-        QTest::keyClick(list(w.get()), Qt::Key_Space);
+        QTest::keyClick(list(w.get()), Qt::Key_Return);
+        QCoreApplication::processEvents();
         QCOMPARE(env.prompts.asked().size(), 0);
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
         QVERIFY(searchFrame(w.get())->isVisible());
         QCOMPARE(w->ToTimeText(), QString("03:07:42 PM"));
-        QCOMPARE(QApplication::focusWidget(), box(w.get(), "txtGrossWt"));
+        QCOMPARE(QApplication::focusWidget(), box(w.get(), "txtTareWt"));
     }
 
     // A failing query is reported and the window goes on working.

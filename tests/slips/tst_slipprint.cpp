@@ -93,7 +93,8 @@ private slots:
             "TinNo = 'TIN 8', CSTNo = 'CST 9', DealsIn = 'Trade 13'");
         auto w = openWindow(window);
         w->ModifyFields(1);
-        combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+        // A reprint's last weighing is the stored one, whatever kind is chosen for the next.
+        combo(w.get(), "cboGrossTare")->setCurrentText("Gross");
         click(button(w.get(), "cmdPrint"));
         QCOMPARE(env.prompts.asked().size(), 0);
         const QList<std::pair<const char*, QVariant>> expected = {

@@ -578,12 +578,15 @@ private slots:
         }
         env.clock.set(QDateTime(QDate(2024, 3, 6), QTime(15, 7, 42)));
         auto w = openWindow(second);
-        combo(w.get(), "cboGrossTare")->setCurrentText(secondKind);
-        showStored(w.get(), id);
-        // What picking the pending slip prepares: today's date and time for the second weighing.
-        child<QDateEdit>(w.get(), "dtpToDate")->setDate(env.clock.now().date());
+        beginSlip(w.get(), secondKind);
+        QLineEdit* no = box(w.get(), "txtVchNo");
+        typeInto(no, "1");
+        QTest::keyClick(no, Qt::Key_Return);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString::number(id));
+        // Picked for its second weighing: today's date and time.
+        QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), env.clock.now().date());
         const QString toTime = second == kAuto ? "03:07 PM" : "03:07:42 PM";
-        w->SetToTimeText(toTime);
+        QCOMPARE(w->ToTimeText(), toTime);
         box(w.get(), secondBox)->setText(firstKind == "Gross" ? "5200" : "15200");
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("10000"));
         typeInto(box(w.get(), "txtSecondCharges"), "25");
@@ -607,31 +610,53 @@ private slots:
         QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(0));
     }
 
-    // Beginning a new slip over a shown one keeps its identifier: Save rewrites that row.
-    void newNumberOverAShownSlip_data() {
+    // Beginning a slip while a saved one is shown begins a new slip, dated today, with the
+    // chosen weight only: Save adds a row, and the shown slip stays as stored.
+    void beginningOverAShownSlip_data() {
         QTest::addColumn<QString>("window");
-        addBothKinds("rewrite");
+        QTest::addColumn<QString>("kind");
+        for (const QString& w : {kAuto, kManual})
+            for (const char* kind : {"Gross", "Tare"})
+                QTest::addRow("%s / %s", kind, qPrintable(w)) << w << kind;
     }
-    void newNumberOverAShownSlip() {
+    void beginningOverAShownSlip() {
         QFETCH(QString, window);
+        QFETCH(QString, kind);
         Env env;
-        addVoucher(env.db(), {{"VoucherID", 4}, {"TransactionType", "Weight Slip"}, {"VchNo", 3},
-                              {"FromDate", "2024-03-01"}, {"ToDate", "2024-03-01"},
-                              {"FromTime", "07:00 AM"}, {"ToTime", ""}, {"GrossWt", 900},
-                              {"TareWt", 0}, {"BagsWt", 0}, {"NetWt", 900}, {"VehicleNo", "V"},
-                              {"SupplierName", ""}, {"Bags", 0}, {"WPB", 0}, {"ItemName", ""},
-                              {"BuyerName", ""}, {"FirstCharges", 0}, {"SecondCharges", 0}});
+        const Fields stored = {{"VoucherID", 4}, {"TransactionType", "Weight Slip"}, {"OT1", "Auto"},
+                               {"GrossTare", "Tare"}, {"VchNo", 3}, {"FromDate", "2024-03-01"},
+                               {"ToDate", "2024-03-01"}, {"FromTime", "07:00 AM"},
+                               {"ToTime", "08:00 AM"}, {"GrossWt", 900}, {"TareWt", 300},
+                               {"BagsWt", 0}, {"NetWt", 600}, {"VehicleNo", "V"},
+                               {"SupplierName", "S"}, {"Bags", 0}, {"WPB", 0}, {"ItemName", ""},
+                               {"BuyerName", ""}, {"FirstCharges", 5}, {"SecondCharges", 0}};
+        addVoucher(env.db(), stored);
         auto w = openWindow(window);
-        showStored(w.get(), 4);
+        QVERIFY(w->ModifyFields(4));
         env.clock.set(QDateTime(QDate(2024, 3, 5), QTime(18, 1, 2)));
-        beginSlip(w.get());
+        beginSlip(w.get(), kind);
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("4"));
+        QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString());
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt")->setText("1200");
         save(w.get());
-        QCOMPARE(env.count(), qint64(1));
-        const Row r = env.row(4);
-        QCOMPARE(r.number("VchNo"), 4.0);
-        QCOMPARE(r.text("FromTime"), window == kAuto ? QString("06:01 PM") : QString("06:01:02 PM"));
-        QCOMPARE(r.text("FromDate"), QString("2024-03-01"));
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(env.count(), qint64(2));
+        const Row old = env.row(4);
+        for (const auto& [field, value] : stored)
+            QVERIFY2(old.value(field).toString() == value.toString(), qPrintable(field));
+        const Row added = env.row(5);
+        QCOMPARE(added.number("VchNo"), 4.0);
+        QCOMPARE(added.text("FromDate"), QString("2024-03-05"));
+        QCOMPARE(added.text("FromTime"), window == kAuto ? QString("06:01 PM") : QString("06:01:02 PM"));
+        QCOMPARE(added.text("GrossTare"), kind);
+        QCOMPARE(added.number("GrossWt"), kind == "Gross" ? 1200.0 : 0.0);
+        QCOMPARE(added.number("TareWt"), kind == "Tare" ? 1200.0 : 0.0);
+        QCOMPARE(added.text("VehicleNo"), QString());
     }
 
     // A failed insert leaves the window a new slip: the next save adds the row normally.
