@@ -105,7 +105,11 @@ SlipForm::SlipForm(SlipKind kind, QWidget* parent) : QWidget(parent), kind_(std:
     buildLayout();
     EnterAsTab::install(this);
     for (QLineEdit* filter : {txtSearch, txtSearch1}) filter->installEventFilter(this);
-    connect(txtVchNo, &QLineEdit::textEdited, this, [this] { vchNoTyped_ = true; });
+    // A number the operator typed is stored as typed; only a proposed one may move on.
+    connect(txtVchNo, &QLineEdit::textEdited, this, [this] {
+        proposedSlipNo_.reset();
+        vchNoTyped_ = true;
+    });
 }
 
 SlipForm::~SlipForm() = default;
@@ -255,6 +259,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
 void SlipForm::ClearSlipForm() {
     weighing_ = false;
     shownKind_.clear();
+    proposedSlipNo_.reset();
     vchNoTyped_ = false;
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
@@ -296,9 +301,11 @@ void SlipForm::NewSlipNo() {
         const SlipStore::NextSlipNo next = SlipStore::company().nextSlipNo();
         if (next.number) {
             txtVchNo->setText(QString::number(*next.number));
+            proposedSlipNo_ = next.number;
             vchNoTyped_ = false;
             return;
         }
+        proposedSlipNo_.reset();
         vchNoTyped_ = false;
         // The operator can still type a number; what is stored stays as it is.
         txtVchNo->clear();
@@ -438,10 +445,19 @@ void SlipForm::SaveSlip() {
         cmdPrint->setEnabled(false);
         SlipStore store = SlipStore::company();
         const SlipRecord slip = SlipFromControls();
+        double storedVchNo = slip.vchNo;
         if (slip.voucherId == 0) {
-            const qint64 id = store.addSlip(slip);
+            qint64 id = 0;
+            if (proposedSlipNo_ && double(*proposedSlipNo_) == slip.vchNo) {
+                const SlipStore::AddedSlip added = store.addProposedSlip(slip);
+                id = added.voucherId;
+                storedVchNo = added.vchNo;
+            } else {
+                id = store.addSlip(slip);
+            }
             // Shown only once the row is stored: a failed insert leaves a new slip behind.
             txtVoucherID->setText(QString::number(id));
+            if (storedVchNo != slip.vchNo) txtVchNo->setText(NumberForm(storedVchNo));
             EnableNavigation();
         } else {
             store.rewriteSlip(slip.voucherId, slip);
@@ -450,7 +466,9 @@ void SlipForm::SaveSlip() {
         // is printed is what was saved, whatever the indicator sends while a box waits.
         weighing_ = false;
         shownKind_ = slip.grossTare;
+        proposedSlipNo_.reset();
         const PrintedSlip saved = CurrentPrintedSlip();
+        if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
         OptionsSet = store.options();
         if (OptionsSet.printAfterSave) {
             if (!OptionsSet.askBeforePrinting ||
@@ -460,6 +478,13 @@ void SlipForm::SaveSlip() {
         }
         ClearSlipForm();
     });
+}
+
+void SlipForm::TellRenumbered(double proposed, double stored) {
+    MsgBox(QStringLiteral("Slip No. %1 was saved meanwhile for another slip.\rThis slip is "
+                          "saved as Slip No. %2.")
+               .arg(NumberForm(proposed), NumberForm(stored)),
+           Buttons::Ok, Icon::Information, windowTitle());
 }
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
@@ -585,6 +610,7 @@ void SlipForm::ShowSlip(const Row& row) {
     shownKind_ = s.kind;
     txtVoucherID->setText(s.voucherId);
     txtVchNo->setText(s.vchNo);
+    proposedSlipNo_.reset();
     vchNoTyped_ = false;
     dtpFromDate->setDate(s.fromDate);
     SetFromTimeText(s.fromTime);

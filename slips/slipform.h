@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QWidget>
 
+#include <optional>
+
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -195,6 +197,8 @@ private:
     void PrepareSecondWeighing();
     QLineEdit* MissingWeightBox() const;
     void TellNoPendingSlip(const QString& what);
+    // A proposed slip number another slip took meanwhile: this slip's own, as stored.
+    void TellRenumbered(double proposed, double stored);
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);
@@ -215,5 +219,6 @@ private:
     QSet<QLineEdit*> selectedOnFocus_;   // select their whole text when entered
     bool weighing_ = false;              // the slip on show is being weighed
     QString shownKind_;                  // GrossTare of the saved slip on show
+    std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
     bool vchNoTyped_ = false;            // txtVchNo holds what the operator typed
 };

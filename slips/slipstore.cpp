@@ -81,6 +81,26 @@ qint64 SlipStore::addSlip(const SlipRecord& slip) {
     return db_.addNumberedRow(kVoucher, kVoucherId, fieldsOf(slip));
 }
 
+SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
+    Transaction tx(db_);
+    SlipRecord s = slip;
+    // The kind is a literal so that the partial index on weigh-slip numbers answers this.
+    if (db_.hasRow(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = 'Weight Slip' "
+                                  "AND VchNo = ?"),
+                   {s.vchNo})) {
+        const NextSlipNo next = nextSlipNo();
+        if (!next.number)
+            throw RuntimeError(6, QStringLiteral("Slip No. %1 is taken, and the next one would "
+                                                 "lie outside 0 to %2.")
+                                      .arg(NumberForm(s.vchNo))
+                                      .arg(kMaxSlipNo));
+        s.vchNo = double(*next.number);
+    }
+    const qint64 id = addSlip(s);
+    tx.commit();
+    return {id, s.vchNo};
+}
+
 void SlipStore::rewriteSlip(double voucherId, const SlipRecord& slip) {
     SlipRecord s = slip;
     s.voucherId = voucherId;

@@ -70,6 +70,15 @@ public:
     // immediate transaction, so two windows or programs never take the same identifier.
     // Returns the new VoucherID; on failure nothing is stored.
     qint64 addSlip(const SlipRecord& slip);
+    // Adds a slip whose number was proposed (nextSlipNo) rather than typed. When another weigh
+    // slip has stored that number by now, this one takes the next number (highest plus 1); the
+    // check, that numbering and the insert are one write transaction, so no other window or
+    // program can take the number in between. On failure nothing is stored.
+    struct AddedSlip {
+        qint64 voucherId = 0;
+        double vchNo = 0;  // the slip number stored
+    };
+    AddedSlip addProposedSlip(const SlipRecord& slip);
     // Rewrites all 23 fields of the row with that VoucherID; "No current record." when gone.
     void rewriteSlip(double voucherId, const SlipRecord& slip);
     // Removes the row; returns how many rows went (0 when it was gone already).

@@ -659,6 +659,61 @@ private slots:
         QCOMPARE(added.text("VehicleNo"), QString());
     }
 
+    // Two windows propose the same slip number; the second to save is given the next one and
+    // told so, once. A number typed over the proposal is stored as typed.
+    void proposedNumberTakenMeanwhile_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("typed");  // over the second window's proposal
+        QTest::newRow("auto, auto") << kAuto << kAuto << "";
+        QTest::newRow("manual, auto") << kManual << kAuto << "";
+        QTest::newRow("auto, manual") << kAuto << kManual << "";
+        QTest::newRow("typed, manual") << kAuto << kManual << "41";
+    }
+    void proposedNumberTakenMeanwhile() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, typed);
+        Env env;
+        env.setOption("OT2", "Y");
+        env.setOption("AskForBillPrinting", "N");
+        addVoucher(env.db(), {{"VoucherID", 1}, {"TransactionType", "Weight Slip"}, {"VchNo", 40}});
+        auto a = openWindow(first);
+        auto b = openWindow(second);
+        beginSlip(a.get());
+        beginSlip(b.get(), "Tare");
+        QCOMPARE(box(a.get(), "txtVchNo")->text(), QString("41"));
+        QCOMPARE(box(b.get(), "txtVchNo")->text(), QString("41"));
+        if (!typed.isEmpty()) typeInto(box(b.get(), "txtVchNo"), typed);
+        box(a.get(), "txtGrossWt")->setText("9100");
+        box(b.get(), "txtTareWt")->setText("4300");
+        save(a.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        save(b.get());
+        QCOMPARE(env.row(2).number("VchNo"), 41.0);
+        const Row r = env.row(3);
+        QCOMPARE(r.number("TareWt"), 4300.0);
+        if (!typed.isEmpty()) {
+            QCOMPARE(r.number("VchNo"), 41.0);
+            QCOMPARE(env.prompts.asked().size(), 0);
+            return;
+        }
+        QCOMPARE(r.number("VchNo"), 42.0);
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Slip No. 41 was saved meanwhile for another slip.\rThis slip is "
+                             "saved as Slip No. 42."});
+        QCOMPARE(env.prompts.lastMessage().title, b->windowTitle());
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Information);
+        // The printed slip carries the number stored.
+        QVERIFY(test::PdfText(env.printedPdf()).contains("Slip No. 42"));
+        // The next slip of either window goes on from there, with no word.
+        env.prompts.clear();
+        beginSlip(a.get());
+        QCOMPARE(box(a.get(), "txtVchNo")->text(), QString("43"));
+        save(a.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+    }
+
     // A failed insert leaves the window a new slip: the next save adds the row normally.
     void failedSaveLeavesNoIdentifier_data() {
         QTest::addColumn<QString>("window");

@@ -182,6 +182,44 @@ private slots:
         QCOMPARE(store.addSlip(sample()), qint64(4));
     }
 
+    // A proposed slip number keeps itself while it is free among the weigh slips, and
+    // otherwise moves on to the highest plus 1; when that lies out of range nothing is stored.
+    void proposedSlipNo_data() {
+        QTest::addColumn<QVariantList>("weighSlips");  // stored VchNo of weigh slips
+        QTest::addColumn<double>("stored");            // -1: refused
+        QTest::newRow("free") << QVariantList{11, 13} << 12.0;
+        QTest::newRow("taken") << QVariantList{12, 20} << 21.0;
+        QTest::newRow("taken by a fraction") << QVariantList{12.0, 20.5} << 22.0;
+        QTest::newRow("taken, none above") << QVariantList{12} << 13.0;
+        QTest::newRow("taken, next out of range")
+            << QVariantList{12, double(kMaxSlipNo)} << -1.0;
+    }
+    void proposedSlipNo() {
+        QFETCH(QVariantList, weighSlips);
+        QFETCH(double, stored);
+        TestHome home;
+        auto db = company(home);
+        qint64 id = 0;
+        for (const QVariant& no : weighSlips) add(*db, ++id, "Weight Slip", no);
+        // Other kinds of voucher have numbers of their own.
+        add(*db, ++id, "Receipt", 12);
+        add(*db, ++id, "Receipt", 99);
+        SlipStore store(*db);
+        if (stored < 0) {
+            QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addProposedSlip(sample()));
+            QVERIFY(!db->inTransaction());
+            QCOMPARE(db->scalar("SELECT COUNT(*) FROM Voucher").toLongLong(), id);
+            return;
+        }
+        const SlipStore::AddedSlip added = store.addProposedSlip(sample());
+        QCOMPARE(added.voucherId, id + 1);
+        QCOMPARE(added.vchNo, stored);
+        QCOMPARE(db->scalar("SELECT VchNo FROM Voucher WHERE VoucherID = ?", {added.voucherId})
+                     .toDouble(),
+                 stored);
+        QVERIFY(!db->inTransaction());
+    }
+
     void nameLists_data() {
         QTest::addColumn<int>("list");
         QTest::addColumn<QString>("field");

@@ -1,5 +1,6 @@
 // Two programs saving weigh slips into one company database file at once, while a third
-// connection holds a long read (a statement of every slip).
+// connection holds a long read (a statement of every slip): no save fails, none is lost, and
+// no slip number is stored twice, also when each slip's number is proposed before its save.
 #include "core/database.h"
 #include "core/settings.h"
 #include "tests/support/testsupport.h"
@@ -13,7 +14,13 @@ using namespace tolvane::test;
 class tst_TwoPrograms : public QObject {
     Q_OBJECT
 private slots:
+    void saveAtOnceWithoutFailureOrLoss_data() {
+        QTest::addColumn<QStringList>("mode");
+        QTest::newRow("numbered in the save") << QStringList{};
+        QTest::newRow("numbered before the save") << QStringList{"proposed"};
+    }
     void saveAtOnceWithoutFailureOrLoss() {
+        QFETCH(QStringList, mode);
         TestHome home;
         const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
         auto reader = Database::open(path, DatabasePassword());
@@ -23,7 +30,8 @@ private slots:
         QProcess a, b;
         for (auto [process, mark] : {std::pair{&a, "A"}, std::pair{&b, "B"}})
             process->start(QStringLiteral(TOLVANE_SLIPSAVER),
-                           {path, QStringLiteral("1000"), QString::fromLatin1(mark)});
+                           QStringList{path, QStringLiteral("1000"), QString::fromLatin1(mark)} +
+                               mode);
         for (QProcess* process : {&a, &b}) {
             QVERIFY(process->waitForFinished(120000));
             QCOMPARE(QString::fromLocal8Bit(process->readAllStandardError()), QString());
