@@ -78,8 +78,7 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
                             [this](QChar c) { return keeps(c.unicode()); });
     }
     // Shortcuts and editing commands type nothing.
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
     const int code = KeyAsciiOf(key);
     if (code == 0) return false;  // no character: cursor and editing keys pass
     return !keeps(code);

@@ -230,7 +230,9 @@ QLineEdit* SlipForm::OtherWeightBox() const {
     return chosen == txtGrossWt ? txtTareWt : txtGrossWt;
 }
 
-QLineEdit* SlipForm::WeighedBox() const { return weighing_ ? ChosenWeightBox() : nullptr; }
+QLineEdit* SlipForm::WeighedBox() const {
+    return weighing_ ? ChosenWeightBox() : nullptr;
+}
 
 QString SlipForm::LatestWeighingKind() const {
     if (weighing_ || Val(txtVoucherID->text()) == 0) return cboGrossTare->currentText();
@@ -741,9 +743,9 @@ void SlipForm::TakeFirstListedSlip() {
         typed << QStringLiteral("Slip No. \"%1\"").arg(txtSearch->text());
     if (!txtSearch1->text().isEmpty())
         typed << QStringLiteral("Vehicle No. \"%1\"").arg(txtSearch1->text());
-    TellNoPendingSlip(typed.isEmpty() ? QString()
-                                      : QStringLiteral("matching ") +
-                                            typed.join(QStringLiteral(" and ")));
+    TellNoPendingSlip(typed.isEmpty()
+                          ? QString()
+                          : QStringLiteral("matching ") + typed.join(QStringLiteral(" and ")));
 }
 
 void SlipForm::TellNoPendingSlip(const QString& what) {

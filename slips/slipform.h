@@ -220,5 +220,5 @@ private:
     bool weighing_ = false;              // the slip on show is being weighed
     QString shownKind_;                  // GrossTare of the saved slip on show
     std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
-    bool vchNoTyped_ = false;            // txtVchNo holds what the operator typed
+    bool vchNoTyped_ = false;               // txtVchNo holds what the operator typed
 };
