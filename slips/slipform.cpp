@@ -13,6 +13,7 @@
 #include "core/widgets.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -689,11 +691,15 @@ void SlipForm::LookUpPendingSlip() {
     }
     // Passing over a proposed or shown number with Enter looks for nothing the operator asked.
     if (!vchNoTyped_) return;
-    // Nothing changes, and the number stays ready to be typed again.
+    // Nothing is loaded and the typed number stays: it may be a new slip's own number, so once
+    // told, the operator goes on to the next field as Enter does everywhere.
     EnterAsTab::keepFocus(this);
+    QPointer<SlipForm> self(this);
     TellNoPendingSlip(QStringLiteral("No. ") + NumberForm(Val(txtVchNo->text())));
+    if (!self) return;
     txtVchNo->setFocus();
-    txtVchNo->selectAll();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(txtVchNo, &tab);
 }
 
 void SlipForm::OpenPendingSearch() {

@@ -176,7 +176,8 @@ private slots:
                 QCOMPARE(missing->text(), QString("5300"));
             }
         } else {
-            // One box says so; the window stays as it was, ready for another number.
+            // One box says so; nothing is loaded, and the typed number stands as a new
+            // slip's own while the focus moves on.
             QCOMPARE(env.prompts.messageTexts(),
                      QStringList{QString("No pending slip No. %1 is waiting for a %2 weighing.")
                                      .arg(typed, chosen)});
@@ -187,7 +188,8 @@ private slots:
             QCOMPARE(toDate->date(), QDate(2024, 3, 5));
             QCOMPARE(w->ToTimeText(), QString());
             QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
-            QCOMPARE(QApplication::focusWidget(), no);
+            // The next field: the manual window's weights are typed, the automatic one's not.
+            QCOMPARE(focusName(), window == kAuto ? QString("cboVehicleNo") : QString("txtGrossWt"));
         }
     }
 
