@@ -278,20 +278,19 @@ INSERT INTO Options (
     0, 0, 0, 0
 );
 
--- A demonstration company; the operator replaces it in the company window.
+-- A demonstration company; the operator replaces it in the company window. Contact, tax and
+-- deductor details are left empty: a slip prints only what the site gave.
 INSERT INTO Company (
     CompanyName, DealsIn, Address, Address2, City, Phone, Mobile, Email, Website,
     CSTNo, ITPAN, TinNo, TANNo, TDSCircle,
     Add1, Add2, Add3, Add4, Add5, Add6, Add7, Add8, Add9, Add10, Add11,
     Add12, Add13, Add14, Add15, Add16, Add17, Add18, Add19, Add20, Add21, Add22
 ) VALUES (
-    'Sunrise Weighbridge', 'Vehicle Weighing', 'Plot 14, Industrial Area', 'Near Grain Market',
-    'Ludhiana', '0161-0000000', '9800000000', 'info@example.com', 'www.example.com',
-    '03000000000', 'AAAAA0000A', '03000000001', 'AAAA00000A', 'Ludhiana',
-    'Sunrise Weighbridge', 'Firm', 'Plot 14', 'Sunrise Complex', 'G.T. Road',
-    'Industrial Area', '141003', 'Ludhiana', 'Punjab', '0161-0000000', 'Demo Owner',
-    'Plot 14', 'Sunrise Complex', 'G.T. Road', 'Industrial Area', '141003', 'Ludhiana',
-    'Punjab', '0161-0000000', 'owner@example.com', 'Proprietor', 'Demo Parent'
+    'Sunrise Weighbridge', '', 'Plot 14, Industrial Area', 'Near Grain Market',
+    'Ludhiana', '', '', '', '',
+    '', '', '', '', '',
+    '', '', '', '', '', '', '', '', '', '', '',
+    '', '', '', '', '', '', '', '', '', '', ''
 );
 
 INSERT INTO Position (PositionId, PositionName) VALUES (1, 'SUPER USER');

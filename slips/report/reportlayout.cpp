@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 // Resources of a static library must be registered by hand.
 static void initReportResources() { Q_INIT_RESOURCE(report); }
 
@@ -57,6 +59,30 @@ QColor colour(const QJsonObject& o, const char* key, const QString& src, const Q
     const QColor c = QColor::fromString(s);
     if (!c.isValid()) bad(src, where, QStringLiteral("\"%1\" is not a colour").arg(s));
     return c;
+}
+
+QStringList fieldList(const QJsonObject& o, const char* key, const QString& src, const QString& where) {
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined()) return {};
+    QStringList out;
+    const QJsonArray a = v.toArray();
+    for (const QJsonValue& name : a) {
+        if (!name.isString() || name.toString().isEmpty()) break;
+        out << name.toString();
+    }
+    if (!v.isArray() || a.isEmpty() || out.size() != a.size())
+        bad(src, where, QStringLiteral("\"%1\" must be a list of field names").arg(QLatin1String(key)));
+    return out;
+}
+
+// A value that stands for something: not Null, not an empty text, not the number 0.
+bool present(const Row& data, const QString& field) {
+    const int i = data.indexOf(field);
+    if (i < 0) return false;
+    const QVariant v = data.at(i);
+    if (isNull(v)) return false;
+    if (v.metaType().id() == QMetaType::QString) return !v.toString().trimmed().isEmpty();
+    return v.toDouble() != 0;
 }
 
 bool validFormat(const QString& f) {
@@ -142,6 +168,8 @@ ReportLayout ParseLayout(const QByteArray& json, const QString& src) {
         item.lineWidth = number(o, "width", src, where, false, 0.3);
         item.color = colour(o, "color", src, where, Qt::black);
         item.fill = colour(o, "fill", src, where, QColor());
+        item.ifAll = fieldList(o, "ifAll", src, where);
+        item.ifNotAll = fieldList(o, "ifNotAll", src, where);
         layout.items.push_back(item);
     }
     return layout;
@@ -164,11 +192,18 @@ ReportLayout BuiltInSlipLayout() {
     return ParseLayout(f.readAll(), QStringLiteral("crtFarmerSummary"));
 }
 
+bool ItemShown(const ReportItem& item, const Row& data) {
+    const auto has = [&](const QString& f) { return present(data, f); };
+    if (!std::all_of(item.ifAll.cbegin(), item.ifAll.cend(), has)) return false;
+    return item.ifNotAll.isEmpty() || !std::all_of(item.ifNotAll.cbegin(), item.ifNotAll.cend(), has);
+}
+
 QString FieldText(const ReportItem& item, const Row& data) {
     const int i = data.indexOf(item.field);
-    if (i < 0) return item.text;
+    if (i < 0) return {};
     const QVariant v = data.at(i);
-    if (isNull(v)) return item.text;
+    if (isNull(v) || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+        return {};
     QString value;
     if (item.format.startsWith(QLatin1String("number:"))) {
         value = QString::number(v.toDouble(), 'f', item.format.mid(7).toInt());
@@ -198,6 +233,7 @@ void RenderPage(const ReportLayout& layout, const Row& data, QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     for (const ReportItem& item : layout.items) {
+        if (!ItemShown(item, data)) continue;
         QPen pen(item.color);
         pen.setWidthF(item.lineWidth * perMm);
         const QRectF r = dev(item.rect);

@@ -1,6 +1,8 @@
 #include "core/dbmodule.h"
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
+#include "core/numbers.h"
+#include "core/options.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/reportviewer.h"
@@ -13,7 +15,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -160,7 +161,13 @@ private slots:
         QFETCH(QString, ot4);
         QFETCH(QString, outcome);
         test::TestHome home;
-        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"), home.file("WeightSlip.rpt")));
+        // The delivered layout, marked so that the print tells which layout it came from.
+        QFile delivered(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"));
+        QVERIFY(delivered.open(QIODevice::ReadOnly));
+        QFile own(home.file("WeightSlip.rpt"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write(delivered.readAll().replace("Computer generated weigh slip", "The site's own slip"));
+        own.close();
         const QString pdf = home.file("out.pdf");
         qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
         dbModule::OpenCompanyDatabase();
@@ -179,7 +186,7 @@ private slots:
             const QString text = test::PdfText(pdf);
             for (const char* expected : {"Sunrise Weighbridge", "PB10AX4521", "15420", "6180.5", "9214.5", "Slip No. 12", "225.50"})
                 QVERIFY2(text.contains(expected), expected);
-            QCOMPARE(text.contains("own layout"), ot3 == "Y");
+            QCOMPARE(text.contains("The site's own slip"), ot3 == "Y");
         }
         if (outcome.startsWith("viewer")) {
             auto* viewer = qobject_cast<frmCRViewer*>(subs.first()->widget());
@@ -192,6 +199,65 @@ private slots:
             QVERIFY(subs.first()->windowFlags() & Qt::FramelessWindowHint);
             QCOMPARE(QApplication::overrideCursor(), nullptr);
         }
+    }
+
+    // A slip waiting for its second weighing prints no net weight and no second weighing, on the
+    // built-in slip and on the delivered layout file; the delivered company row puts no made-up
+    // contact or tax line on it, and the delivered file prints only the slip.
+    void pendingSlip_data() {
+        QTest::addColumn<QString>("layout");  // built-in, file
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("tare");
+        QTest::addColumn<double>("net");
+        for (const char* layout : {"built-in", "file"}) {
+            QTest::addRow("gross first / %s", layout) << layout << 15420.0 << 0.0 << 15395.0;
+            QTest::addRow("tare first / %s", layout) << layout << 0.0 << 7420.0 << -7445.0;
+            QTest::addRow("both weighings / %s", layout) << layout << 15420.0 << 7420.0 << 7975.0;
+        }
+    }
+    void pendingSlip() {
+        QFETCH(QString, layout);
+        QFETCH(double, gross);
+        QFETCH(double, tare);
+        QFETCH(double, net);
+        test::TestHome home;
+        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"), home.file("WeightSlip.rpt")));
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
+        PrintedSlip slip = sampleSlip();
+        slip.grossWt = gross;
+        slip.tareWt = tare;
+        slip.netWt = net;
+        slip.toDate = QDate(2024, 3, 7);
+        slip.toTime = "11:40 AM";
+        PrintSlipByRoute(slip);
+        const QString text = test::PdfText(pdf);
+        const bool pending = gross == 0 || tare == 0;
+        QVERIFY(text.contains("PB10AX4521"));
+        QCOMPARE(text.contains(NumberForm(net)), !pending);
+        QCOMPARE(text.contains("07-03-2024"), !pending);
+        QCOMPARE(text.contains("11:40 AM"), !pending);
+        QCOMPARE(text.contains("pending", Qt::CaseInsensitive), pending);
+        QVERIFY(text.contains("Second Weighing"));
+        // Only the company's name and address: the delivered row has no other details.
+        QVERIFY(text.contains("Sunrise Weighbridge"));
+        for (const char* label : {"Phone", "Mobile", "Email", "TIN", "CST", "Deals in"})
+            QVERIFY2(!text.contains(label), label);
+        QVERIFY(!text.contains("layout") && !text.contains(".rpt"));
+    }
+
+    void deliveredCompanyRowHasNoMadeUpDetails() {
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        const auto row = FirstCompanyRow(dbModule::Company());
+        QVERIFY(row);
+        QStringList details = {"DealsIn", "Phone", "Mobile", "Email", "Website", "CSTNo",
+                               "ITPAN", "TinNo", "TANNo", "TDSCircle"};
+        for (int i = 1; i <= 22; ++i) details << QString("Add%1").arg(i);
+        for (const QString& field : details)
+            QVERIFY2(row->text(field).isEmpty(), qPrintable(field + ": " + row->text(field)));
     }
 
     void userLayoutFaults_data() {
