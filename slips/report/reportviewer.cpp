@@ -39,6 +39,11 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
         rendering_ = false;
     });
     connect(preview_, &QPrintPreviewWidget::previewChanged, this, &ReportViewer::updateControls);
+    // Every scroll paints the whole view anew. Moving the picture on screen instead left parts
+    // of an earlier one standing under an X11 window manager (the slip cut off and drawn again
+    // below) until the next zoom; a page or two are quickly drawn.
+    if (auto* view = preview_->findChild<QGraphicsView*>())
+        view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 
     bar_ = named(new QToolBar(this), "controls");
     bar_->setIconSize(QSize(22, 22));

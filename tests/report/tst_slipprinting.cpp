@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
 #include <QtTest>
@@ -375,6 +377,39 @@ private slots:
         const QStringList printedPages = test::PdfText(printed).split('\f', Qt::SkipEmptyParts);
         QCOMPARE(printedPages.size(), 3);
         QVERIFY(printedPages.at(1).contains("SECOND-2"));
+    }
+
+    // On an X server with a window manager (run-under-wm.sh), a preview opened in a window that
+    // was just maximized shows on screen exactly the page the view draws: the whole slip once.
+    void previewWholeOnScreen() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server with a window manager");
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        setRoute("N", "N", "N");
+        // A main window as the program's: controls above its windows' area, shown maximized.
+        delete mdi_;
+        mdi_ = nullptr;
+        QMainWindow main;
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        auto* ribbon = new QWidget;
+        ribbon->setFixedHeight(130);  // as tall as the program's ribbon: the page does not fit
+        main.setMenuWidget(ribbon);
+        SetMdiArea(area);
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        PrintSlipByRoute(sampleSlip());
+        auto* viewer = qobject_cast<frmCRViewer*>(area->activeSubWindow()->widget());
+        QTRY_COMPARE(viewer->finalCalls(), 1);
+        QWidget* page = viewer->CRViewer1->findChild<QGraphicsView*>()->viewport();
+        const auto screen = [page] {
+            const QPoint at = page->mapToGlobal(QPoint(0, 0));
+            return page->screen()->grabWindow(0, at.x(), at.y(), page->width(), page->height())
+                .toImage().convertToFormat(QImage::Format_RGB32);
+        };
+        const auto drawn = [page] { return page->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        QTRY_VERIFY2(screen() == drawn(), "the screen shows another picture than the view draws");
     }
 
     void twoPreviewsAndEscape() {
