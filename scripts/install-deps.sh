@@ -5,7 +5,7 @@ set -euo pipefail
 # Tamil, Telugu, Kannada, Malayalam, Odia); DejaVu stays the face of everything else.
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libsqlcipher-dev
   sqlcipher libxlsxwriter-dev libsodium-dev zlib1g-dev fonts-dejavu-core breeze-icon-theme
-  qt6-svg-dev socat poppler-utils xvfb xauth libicu-dev openbox
+  qt6-svg-dev socat poppler-utils xvfb xauth libicu-dev libcups2-dev openbox
   fonts-lohit-deva fonts-lohit-guru fonts-lohit-gujr fonts-lohit-beng-bengali fonts-lohit-taml
   fonts-lohit-telu fonts-lohit-knda fonts-lohit-mlym fonts-lohit-orya)
 missing=()

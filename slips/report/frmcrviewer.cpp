@@ -10,11 +10,11 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace tolvane {
 
@@ -113,12 +113,17 @@ void ShowReportViewer() {
 }
 
 void ShowPrintPreviewDialog(const ReportLayout& layout, const QVector<Row>& rows) {
-    auto* dialog = new QPrintPreviewDialog();
+    // A window of its own around the same viewer, so that its print is checked as every print.
+    auto* dialog = new QDialog();
     dialog->setObjectName(QStringLiteral("CrystalReport1"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(layout.name);
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [layout, rows](QPrinter* p) { RenderReport(layout, rows, *p); });
+    auto* viewer = named(new ReportViewer(dialog), "CRViewer1");
+    auto* box = new QVBoxLayout(dialog);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(viewer);
+    viewer->setReport(layout, rows);
+    viewer->showReport();
     dialog->resize(900, 700);
     dialog->show();
 }

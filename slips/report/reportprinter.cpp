@@ -1,19 +1,53 @@
 #include "slips/report/reportprinter.h"
 
 #include "core/settings.h"
+#include "slips/report/printsystem.h"
 #include "slips/report/reportlayout.h"
 
 #include <QFile>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
 
 namespace tolvane {
 
 namespace {
 QString pdfPrinter() {
     return qEnvironmentVariable("TOLVANE_PRINT_PDF");
+}
+
+const QString kSource = QStringLiteral("Printing");
+
+[[noreturn]] void printerError(const QString& text, const QString& printer, QString why) {
+    if (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    throw RuntimeError(482, text.arg(printer, why) + QStringLiteral("\rNothing was printed."), kSource);
+}
+
+// What the printer's own settings ask of the job, as the print service takes them: the ones
+// Qt's print engine would send, with the choices made in the print dialog.
+JobOptions jobOptions(QPrinter& printer) {
+    JobOptions options;
+    const auto add = [&](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    add("media", printer.pageLayout().pageSize().key().toUtf8());
+    if (printer.copyCount() > 1) {
+        add("copies", QByteArray::number(printer.copyCount()));
+        if (printer.collateCopies()) add("Collate", "True");
+    }
+    const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
+    case QPrinter::DuplexAuto: add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge"); break;
+    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
+    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
+    }
+    if (!portrait) add("landscape", "");
+    // The print dialog keeps its printer-specific choices under this key of the print engine.
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList chosen = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+    return options;
 }
 }  // namespace
 
@@ -31,18 +65,35 @@ void WriteReportPdf(const ReportLayout& layout, const QVector<Row>& rows, const 
     RenderReport(layout, rows, writer);
 }
 
+void SendToPrinter(QPrinter& printer, const QString& name, const ReportLayout& layout,
+                   const QVector<Row>& rows) {
+    if (const QString why = printSystem().refusal(name); !why.isEmpty())
+        printerError(QStringLiteral("The printer \"%1\" cannot print: %2."), name, why);
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(folder.errorString()),
+                           kSource);
+    // Not named .pdf, so the printer keeps its settings and writes the job instead of sending it.
+    const QString job = folder.filePath(QStringLiteral("slip.job"));
+    printer.setOutputFileName(job);
+    RenderReport(layout, rows, printer);
+    const JobOptions options = jobOptions(printer);
+    if (const QString why = printSystem().submit(name, job, layout.name, options); !why.isEmpty())
+        printerError(QStringLiteral("The printer \"%1\" refused the print: %2."), name, why);
+}
+
 void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
     const QString pdf = pdfPrinter();
     if (!pdf.isEmpty()) {
         WriteReportPdf(layout, rows, pdf);
         return;
     }
-    if (QPrinterInfo::defaultPrinter().isNull())
-        throw RuntimeError(482, QStringLiteral("No default printer is set up."),
-                           QStringLiteral("Printing"));
+    const PrinterSetup setup = printSystem().setup();
+    if (setup.defaultPrinter.isEmpty()) throw RuntimeError(482, NoDefaultPrinterText(setup), kSource);
     QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName(setup.defaultPrinter);
     printer.setDocName(layout.name);
-    RenderReport(layout, rows, printer);
+    SendToPrinter(printer, setup.defaultPrinter, layout, rows);
 }
 
 bool PrintReportWithDialog(const ReportLayout& layout, const QVector<Row>& rows, QWidget* parent) {
@@ -62,7 +113,11 @@ bool PrintReportWithDialog(const ReportLayout& layout, const QVector<Row>& rows,
     QVector<Row> chosen = rows;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
         chosen = rows.mid(printer.fromPage() - 1, printer.toPage() - printer.fromPage() + 1);
-    RenderReport(layout, chosen, printer);
+    // A file chosen in the dialog is written as it is; a printer gets the job checked.
+    if (!printer.outputFileName().isEmpty())
+        RenderReport(layout, chosen, printer);
+    else
+        SendToPrinter(printer, printer.printerName(), layout, chosen);
     return true;
 }
 

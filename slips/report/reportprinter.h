@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVector>
 
+class QPrinter;
 class QWidget;
 
 namespace tolvane {
@@ -12,10 +13,16 @@ namespace tolvane {
 struct ReportLayout;
 
 // "The printer": the system's default printer, or the PDF file TOLVANE_PRINT_PDF names. Every
-// print of the program goes through here.
+// print of the program goes through here. A print that the print system does not take is a
+// run-time error (482) naming the printer and the cause; nothing is printed then.
 
-// Prints the report on the default printer, without asking.
+// Prints the report on the default printer, without asking. Without a default printer the error
+// says why: no print service, no printer, or printers of which none is the default.
 void PrintReport(const ReportLayout& layout, const QVector<Row>& rows);
+// Prints the report on the named printer with the printer's settings: a printer that takes no
+// jobs is refused before anything is sent, and the job is handed to the print system as one.
+void SendToPrinter(QPrinter& printer, const QString& name, const ReportLayout& layout,
+                   const QVector<Row>& rows);
 // Prints the report through the system's print dialog, to the printer, pages and copies the
 // user picks there; false when the user cancels. With TOLVANE_PRINT_PDF set, that file is the
 // printer and no dialog is shown.

@@ -5,8 +5,10 @@
 #include "core/options.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
+#include "slips/report/reportprinter.h"
 #include "slips/report/reportviewer.h"
 #include "slips/report/slipprinting.h"
+#include "tests/report/fakeprintsystem.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -260,6 +263,91 @@ private slots:
         for (int i = 1; i <= 22; ++i) details << QString("Add%1").arg(i);
         for (const QString& field : details)
             QVERIFY2(row->text(field).isEmpty(), qPrintable(field + ": " + row->text(field)));
+    }
+
+    // The system's printer through the print service: which printer problem stops a print, a
+    // printer or a print service that takes no job, and a job taken whole.
+    void printerProblems_data() {
+        QTest::addColumn<bool>("service");
+        QTest::addColumn<QStringList>("printers");
+        QTest::addColumn<QString>("defaultPrinter");
+        QTest::addColumn<QString>("printerRefuses");
+        QTest::addColumn<QString>("jobRefused");
+        QTest::addColumn<QString>("error");  // empty: printed
+        const QString none = "No default printer is set up.\r";
+        const QStringList two = {"Office", "Slips"};
+        QTest::newRow("print service not running")
+            << false << QStringList() << "" << "" << "" << none + "The print service is not running.";
+        QTest::newRow("no printer") << true << QStringList() << "" << "" << ""
+                                    << none + "No printer is installed.";
+        QTest::newRow("printers, none the default")
+            << true << two << "" << "" << ""
+            << none + "Printers are installed, but none of them is the default: Office, Slips.";
+        QTest::newRow("printer takes no jobs")
+            << true << two << "Slips" << "it does not accept jobs (Paper jam)" << ""
+            << "The printer \"Slips\" cannot print: it does not accept jobs (Paper jam).\rNothing was printed.";
+        QTest::newRow("job refused")
+            << true << two << "Slips" << "" << "Destination \"Slips\" is not accepting jobs."
+            << "The printer \"Slips\" refused the print: Destination \"Slips\" is not accepting jobs.\rNothing was printed.";
+        QTest::newRow("printed") << true << two << "Slips" << "" << "" << "";
+    }
+    void printerProblems() {
+        QFETCH(bool, service);
+        QFETCH(QStringList, printers);
+        QFETCH(QString, defaultPrinter);
+        QFETCH(QString, printerRefuses);
+        QFETCH(QString, jobRefused);
+        QFETCH(QString, error);
+        test::TestHome home;
+        FakePrintSystem cups;
+        cups.printers = {service, printers, defaultPrinter};
+        cups.printerRefuses = printerRefuses;
+        cups.jobRefused = jobRefused;
+        dbModule::OpenCompanyDatabase();
+        setRoute("N", "N", "Y");  // the built-in slip straight to the printer
+        try {
+            PrintSlipByRoute(sampleSlip());
+            QVERIFY2(error.isEmpty(), "printed");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.number(), 482L);
+            QCOMPARE(e.description(), error);
+        }
+        QCOMPARE(cups.jobs.size(), error.isEmpty() ? 1 : 0);
+        if (error.isEmpty()) {
+            QCOMPARE(cups.jobs[0].printer, QString("Slips"));
+            QCOMPARE(cups.jobs[0].title, QString("Weigh slip"));
+            for (const char* expected : {"PB10AX4521", "Slip No. 12", "9214.5", "225.50"})
+                QVERIFY2(cups.jobs[0].text.contains(expected), expected);
+        }
+    }
+
+    // A printer chosen in the print dialog gets the job with the dialog's choices, and its
+    // refusal names it.
+    void chosenPrinter() {
+        test::TestHome home;
+        FakePrintSystem cups;
+        dbModule::OpenCompanyDatabase();
+        dbModule::OpenPrintingDatabase();
+        StagePrinting(dbModule::Printing(), dbModule::Company(), sampleSlip());
+        const QVector<Row> rows = ReportRows(dbModule::Printing(), "Printing");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setCopyCount(3);
+        printer.setCollateCopies(true);
+        SendToPrinter(printer, "Office", BuiltInSlipLayout(), rows);
+        QCOMPARE(cups.jobs.size(), 1);
+        QCOMPARE(cups.jobs[0].printer, QString("Office"));
+        QVERIFY(cups.jobs[0].text.contains("PB10AX4521"));
+        QVERIFY(cups.jobs[0].options.contains({"copies", "3"}));
+        QVERIFY(cups.jobs[0].options.contains({"Collate", "True"}));
+        cups.printerRefuses = "the print service is not running";
+        try {
+            SendToPrinter(printer, "Office", BuiltInSlipLayout(), rows);
+            QFAIL("printed on a printer that takes no job");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.description(), QString("The printer \"Office\" cannot print: the print "
+                                              "service is not running.\rNothing was printed."));
+        }
+        QCOMPARE(cups.jobs.size(), 1);
     }
 
     void userLayoutFaults_data() {

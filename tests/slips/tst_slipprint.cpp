@@ -1,3 +1,4 @@
+#include "tests/report/fakeprintsystem.h"
 #include "tests/slips/storedslips.h"
 
 #include <QFile>
@@ -164,6 +165,29 @@ private slots:
         QVERIFY(text.startsWith("Error No. : 53\rFile not found: "));
         QVERIFY(text.endsWith("Program vendor. "));
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("1"));
+    }
+
+    // A printer that takes no job: one box names it and the cause, and nothing is printed.
+    void refusedPrintShowsOneBox() {
+        Env env;
+        qunsetenv("TOLVANE_PRINT_PDF");  // the system's printer, through the print service
+        FakePrintSystem cups;
+        cups.printerRefuses = QStringLiteral("it does not accept jobs (Rejecting Jobs)");
+        addVoucher(env.db(), storedSlip(1, "Auto", 5));
+        auto w = openWindow("auto");
+        w->ModifyFields(1);
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(env.prompts.messageTexts().size(), 1);
+        QVERIFY2(env.prompts.lastMessage().text.startsWith(
+                     "Error No. : 482\rThe printer \"Slips\" cannot print: it does not accept jobs "
+                     "(Rejecting Jobs).\rNothing was printed.\r\r"),
+                 qPrintable(env.prompts.lastMessage().text));
+        QVERIFY(cups.jobs.isEmpty());
+        cups.printerRefuses.clear();
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(env.prompts.messageTexts().size(), 1);
+        QCOMPARE(cups.jobs.size(), 1);
+        QVERIFY(cups.jobs[0].text.contains("Slip No. 5"));
     }
 };
 
