@@ -1,16 +1,36 @@
 #include "slips/documentopener.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 
 namespace tolvane {
 
 namespace {
 
+// xdg-open says by its exit status whether a program took the file; Qt's own opening only says
+// whether xdg-open started. Without xdg-open, Qt's other ways of opening are tried.
 class DesktopOpener : public DocumentOpener {
 public:
-    bool open(const QString& path) override {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    void open(const QString& path, std::function<void(bool)> answer) override {
+        // Owned by the application: the opener may outlive the window that asked, and may wait
+        // as long as the program it started runs. That program's output goes nowhere.
+        auto* opener = new QProcess(QCoreApplication::instance());
+        opener->setStandardOutputFile(QProcess::nullDevice());
+        opener->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(opener, &QProcess::errorOccurred, opener,
+                         [opener, path, answer](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart) return;
+                             opener->deleteLater();
+                             answer(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
+                         });
+        QObject::connect(opener, &QProcess::finished, opener,
+                         [opener, answer](int code, QProcess::ExitStatus status) {
+                             opener->deleteLater();
+                             answer(status == QProcess::NormalExit && code == 0);
+                         });
+        opener->start(QStringLiteral("xdg-open"), {path});
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tolvane {
 
 // Hands a written document to the desktop's program for its kind. The program asks the desktop;
@@ -9,8 +11,9 @@ namespace tolvane {
 class DocumentOpener {
 public:
     virtual ~DocumentOpener() = default;
-    // False when nothing could be started to open it.
-    virtual bool open(const QString& path) = 0;
+    // Starts opening the file and returns at once; answer(opened) runs later on the window thread
+    // when it is known whether a program took the file (false when nothing could open it).
+    virtual void open(const QString& path, std::function<void(bool opened)> answer) = 0;
 };
 
 DocumentOpener& documentOpener();

@@ -373,11 +373,15 @@ void frmMilkPurchaseRegister::cmdPrint_Click() {
             path = NewStatementWorkbookPath(from, to);
             WriteStatementWorkbook(path, model_->rows(), from, to);
         }
-        if (!documentOpener().open(path))
-            MsgBox(QStringLiteral("No program to open spreadsheets was found. The statement was "
-                                  "saved as:\r") +
-                       QDir::toNativeSeparators(path),
-                   Buttons::Ok, Icon::Information, windowTitle());
+        // The file stays where it is told to be; the window may be gone when the answer comes.
+        const QString title = windowTitle();
+        documentOpener().open(path, [path, title](bool opened) {
+            if (!opened)
+                MsgBox(QStringLiteral("No program to open spreadsheets was found. The statement "
+                                      "was saved as:\r") +
+                           QDir::toNativeSeparators(path),
+                       Buttons::Ok, Icon::Information, title);
+        });
     });
 }
 

@@ -4,6 +4,7 @@
 #include "core/forms.h"
 #include "slips/documentopener.h"
 #include "slips/frmmilkpurchaseregister.h"
+#include "tests/slips/fakexdgopen.h"
 #include "tests/slips/slipfixture.h"
 #include "tests/slips/xlsxreader.h"
 
@@ -63,12 +64,11 @@ class RecordingOpener : public DocumentOpener {
 public:
     RecordingOpener() { setDocumentOpener(this); }
     ~RecordingOpener() override { setDocumentOpener(nullptr); }
-    bool open(const QString& path) override {
+    void open(const QString& path, std::function<void(bool)> answer) override {
         opened << path;
-        return succeeds;
+        answer(true);
     }
     QStringList opened;
-    bool succeeds = true;
 };
 
 using Window = frmMilkPurchaseRegister;
@@ -680,20 +680,22 @@ private slots:
         QCOMPARE(slipNos(w.get()), (QStringList{"12", "13"}));
     }
 
+    // The desktop finds no program for the workbook: one box says where the file is, and the
+    // file stays there.
     void exportWithoutASpreadsheetProgram() {
         Env env;
-        RecordingOpener opener;
-        opener.succeeds = false;
+        FakeXdgOpen desktop(3);
         addVoucher(env.db(), slip(1, 12, kToday));
         auto w = openStatement();
         QTRY_COMPARE(slipNos(w.get()), QStringList{"12"});
         click(button(w.get(), "cmdPrint"));
-        QCOMPARE(opener.opened.size(), 1);
-        auto removeFolder = qScopeGuard([&] { QFileInfo(opener.opened[0]).dir().removeRecursively(); });
-        QVERIFY(QFileInfo::exists(opener.opened[0]));
-        QCOMPARE(env.prompts.messageTexts().size(), 1);
+        QTRY_COMPARE(env.prompts.messageTexts().size(), 1);
+        const QString path = desktop.asked();
+        QVERIFY(path.endsWith(".xlsx"));
+        auto removeFolder = qScopeGuard([&] { QFileInfo(path).dir().removeRecursively(); });
+        QVERIFY(QFileInfo::exists(path));
         const MessageRequest& m = env.prompts.lastMessage();
-        QVERIFY2(m.text.contains(QDir::toNativeSeparators(opener.opened[0])), qPrintable(m.text));
+        QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
         QCOMPARE(m.icon, Icon::Information);
         QCOMPARE(m.buttons, Buttons::Ok);
     }
