@@ -11,11 +11,16 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +34,80 @@ QLabel* fieldLabel(const QString& caption, QWidget* parent) {
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
 }
+
+// Widths of the pending list's columns in the design, in pixels at 15 twips each.
+constexpr int kPendingColumnWidths[] = {100, 133, 133, 67, 67, 100};
+
+// The pending list asks for the width of its design's columns.
+class PendingList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    QSize sizeHint() const override {
+        int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (int w : kPendingColumnWidths) width += w;
+        return {width, QTreeWidget::sizeHint().height()};
+    }
+};
+
+// Gives the pending list its room beside the slip: while it shows, the window is as wide as the
+// slip and the list ask, as far as the space it lies in (the main window's area, or the screen)
+// allows, moved left where it would leave it; closing the list gives the width back.
+class PendingListRoom : public QObject {
+public:
+    PendingListRoom(QWidget* form, QWidget* list) : QObject(list), form_(form) {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            grow();
+        else if (event->type() == QEvent::Hide)
+            giveBack();
+        return false;
+    }
+
+private:
+    // What is placed: the MDI window holding the form, or the form itself.
+    QWidget* frame() const {
+        auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget());
+        return sub ? static_cast<QWidget*>(sub) : form_;
+    }
+    QRect space() const {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(form_->parentWidget()))
+            if (QMdiArea* area = sub->mdiArea()) return area->viewport()->rect();
+        QScreen* screen = form_->screen();
+        return screen ? screen->availableGeometry() : QRect();
+    }
+
+    void grow() {
+        QWidget* f = frame();
+        const QRect room = space();
+        if (f->isMaximized() || f->isFullScreen() || !room.isValid()) return;
+        form_->layout()->invalidate();
+        // Around the form lies the MDI window's frame, or the window manager's.
+        const QRect now = f->frameGeometry();
+        const QSize around = now.size() - form_->size();
+        QRect g(now.topLeft(),
+                (form_->sizeHint() + around).expandedTo(now.size()).boundedTo(room.size()));
+        if (g.size() == now.size()) return;
+        if (g.right() > room.right()) g.moveRight(room.right());
+        if (g.bottom() > room.bottom()) g.moveBottom(room.bottom());
+        before_ = f->geometry();
+        f->move(g.topLeft());
+        f->resize(g.size() - (now.size() - f->size()));
+        grown_ = f->geometry();
+    }
+
+    void giveBack() {
+        QWidget* f = frame();
+        // Only a window still as the list left it: one the user has sized since keeps its size.
+        if (before_.isValid() && f->geometry() == grown_) f->setGeometry(before_);
+        before_ = grown_ = QRect();
+    }
+
+    QWidget* form_;
+    QRect before_, grown_;
+};
 
 QFormLayout* formIn(QGroupBox* box) {
     auto* f = new QFormLayout(box);
@@ -171,7 +250,7 @@ void SlipForm::buildLayout() {
     fraSearch->setObjectName(QStringLiteral("fraSearch"));
     txtSearch = makeTextBox("txtSearch");
     txtSearch1 = makeTextBox("txtSearch1");
-    lv1 = new QTreeWidget(fraSearch);
+    lv1 = new PendingList(fraSearch);
     lv1->setObjectName(QStringLiteral("lv1"));
     lv1->setRootIsDecorated(false);
     lv1->setUniformRowHeights(true);
@@ -186,9 +265,14 @@ void SlipForm::buildLayout() {
                           QStringLiteral("Supplier"), QStringLiteral("Gross "),
                           QStringLiteral("Tare"), QStringLiteral("Date"), QStringLiteral("ID")});
     {
-        // Widths of the design, in pixels at 15 twips each; the identifier column stays unseen.
-        const int widths[] = {100, 133, 133, 67, 67, 100};
-        for (int i = 0; i < 6; ++i) lv1->setColumnWidth(i, widths[i]);
+        // Every column stays in view, however narrow the room: the slip number, the vehicle, the
+        // weights and the date as wide as they are, the supplier taking the rest. The identifier
+        // stays unseen.
+        QHeaderView* header = lv1->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(24);
+        for (int i : {0, 1, 3, 4, 5}) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(2, QHeaderView::Stretch);
         lv1->setColumnHidden(6, true);
         for (int i : {2, 3, 4, 5}) lv1->headerItem()->setTextAlignment(i, Qt::AlignCenter);
     }
@@ -199,7 +283,7 @@ void SlipForm::buildLayout() {
         g->addWidget(fieldLabel(QStringLiteral("Vehicle No."), fraSearch), 0, 2);
         g->addWidget(txtSearch1, 0, 3);
         g->addWidget(lv1, 1, 0, 1, 4);
-        fraSearch->setMinimumWidth(560);
+        new PendingListRoom(this, fraSearch);
     }
 
     // The slip area.
