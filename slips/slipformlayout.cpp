@@ -9,9 +9,9 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -271,7 +271,8 @@ void SlipForm::buildLayout() {
         QHeaderView* header = lv1->header();
         header->setStretchLastSection(false);
         header->setMinimumSectionSize(24);
-        for (int i : {0, 1, 3, 4, 5}) header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+        for (int i : {0, 1, 3, 4, 5})
+            header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
         header->setSectionResizeMode(2, QHeaderView::Stretch);
         lv1->setColumnHidden(6, true);
         for (int i : {2, 3, 4, 5}) lv1->headerItem()->setTextAlignment(i, Qt::AlignCenter);

@@ -9,8 +9,8 @@
 #include "slips/report/slipprinting.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QDialog>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>

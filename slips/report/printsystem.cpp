@@ -41,8 +41,8 @@ public:
 
     QString refusal(const QString& printer) override {
         char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                         "/printers/%s", queueOf(printer).constData());
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                         ippPort(), "/printers/%s", queueOf(printer).constData());
         ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
         static const char* const wanted[] = {"printer-is-accepting-jobs", "printer-state-message"};
@@ -60,8 +60,8 @@ public:
         if (!accepting || ippGetBoolean(accepting, 0)) return {};
         ipp_attribute_t* message =
             ippFindAttribute(response.get(), "printer-state-message", IPP_TAG_TEXT);
-        const QString why = message ? QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed()
-                                    : QString();
+        const QString why =
+            message ? QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed() : QString();
         return why.isEmpty() ? QStringLiteral("it does not accept jobs")
                              : QStringLiteral("it does not accept jobs (%1)").arg(why);
     }
@@ -70,10 +70,11 @@ public:
                    const JobOptions& options) override {
         std::vector<cups_option_t> opts;
         for (const auto& [name, value] : options)
-            opts.push_back({const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
-        const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queueOf(printer).constData(),
-                                       QFile::encodeName(file).constData(), title.toUtf8().constData(),
-                                       int(opts.size()), opts.empty() ? nullptr : opts.data());
+            opts.push_back(
+                {const_cast<char*>(name.constData()), const_cast<char*>(value.constData())});
+        const int job = cupsPrintFile2(
+            CUPS_HTTP_DEFAULT, queueOf(printer).constData(), QFile::encodeName(file).constData(),
+            title.toUtf8().constData(), int(opts.size()), opts.empty() ? nullptr : opts.data());
         return job > 0 ? QString() : lastError();
     }
 };
@@ -83,8 +84,12 @@ PrintSystem* installed = nullptr;
 
 }  // namespace
 
-PrintSystem& printSystem() { return installed ? *installed : cups; }
-void setPrintSystem(PrintSystem* system) { installed = system; }
+PrintSystem& printSystem() {
+    return installed ? *installed : cups;
+}
+void setPrintSystem(PrintSystem* system) {
+    installed = system;
+}
 
 QString NoDefaultPrinterText(const PrinterSetup& setup) {
     QString why;

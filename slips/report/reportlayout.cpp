@@ -61,7 +61,8 @@ QColor colour(const QJsonObject& o, const char* key, const QString& src, const Q
     return c;
 }
 
-QStringList fieldList(const QJsonObject& o, const char* key, const QString& src, const QString& where) {
+QStringList fieldList(const QJsonObject& o, const char* key, const QString& src,
+                      const QString& where) {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined()) return {};
     QStringList out;
@@ -71,7 +72,8 @@ QStringList fieldList(const QJsonObject& o, const char* key, const QString& src,
         out << name.toString();
     }
     if (!v.isArray() || a.isEmpty() || out.size() != a.size())
-        bad(src, where, QStringLiteral("\"%1\" must be a list of field names").arg(QLatin1String(key)));
+        bad(src, where,
+            QStringLiteral("\"%1\" must be a list of field names").arg(QLatin1String(key)));
     return out;
 }
 
@@ -195,7 +197,8 @@ ReportLayout BuiltInSlipLayout() {
 bool ItemShown(const ReportItem& item, const Row& data) {
     const auto has = [&](const QString& f) { return present(data, f); };
     if (!std::all_of(item.ifAll.cbegin(), item.ifAll.cend(), has)) return false;
-    return item.ifNotAll.isEmpty() || !std::all_of(item.ifNotAll.cbegin(), item.ifNotAll.cend(), has);
+    return item.ifNotAll.isEmpty() ||
+           !std::all_of(item.ifNotAll.cbegin(), item.ifNotAll.cend(), has);
 }
 
 QString FieldText(const ReportItem& item, const Row& data) {

@@ -22,31 +22,35 @@ const QString kSource = QStringLiteral("Printing");
 
 [[noreturn]] void printerError(const QString& text, const QString& printer, QString why) {
     if (why.endsWith(QLatin1Char('.'))) why.chop(1);
-    throw RuntimeError(482, text.arg(printer, why) + QStringLiteral("\rNothing was printed."), kSource);
+    throw RuntimeError(482, text.arg(printer, why) + QStringLiteral("\rNothing was printed."),
+                       kSource);
 }
 
 // What the printer's own settings ask of the job, as the print service takes them: the ones
 // Qt's print engine would send, with the choices made in the print dialog.
 JobOptions jobOptions(QPrinter& printer) {
     JobOptions options;
-    const auto add = [&](const QByteArray& name, const QByteArray& value) { options.append({name, value}); };
+    const auto add = [&](const QByteArray& name, const QByteArray& value) {
+        options.append({name, value});
+    };
     add("media", printer.pageLayout().pageSize().key().toUtf8());
     if (printer.copyCount() > 1) {
         add("copies", QByteArray::number(printer.copyCount()));
         if (printer.collateCopies()) add("Collate", "True");
     }
     const bool portrait = printer.pageLayout().orientation() == QPageLayout::Portrait;
-    switch (printer.duplex()) {
-    case QPrinter::DuplexNone: add("sides", "one-sided"); break;
-    case QPrinter::DuplexAuto: add("sides", portrait ? "two-sided-long-edge" : "two-sided-short-edge"); break;
-    case QPrinter::DuplexLongSide: add("sides", "two-sided-long-edge"); break;
-    case QPrinter::DuplexShortSide: add("sides", "two-sided-short-edge"); break;
-    }
+    const QPrinter::DuplexMode duplex = printer.duplex();
+    const bool longEdge = duplex == QPrinter::DuplexLongSide ||
+                          (duplex == QPrinter::DuplexAuto && portrait);
+    add("sides", duplex == QPrinter::DuplexNone ? "one-sided"
+                 : longEdge                     ? "two-sided-long-edge"
+                                                : "two-sided-short-edge");
     if (!portrait) add("landscape", "");
     // The print dialog keeps its printer-specific choices under this key of the print engine.
     constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
     const QStringList chosen = printer.printEngine()->property(kCupsOptions).toStringList();
-    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2) add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
+    for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+        add(chosen[i].toUtf8(), chosen[i + 1].toUtf8());
     return options;
 }
 }  // namespace
@@ -71,8 +75,8 @@ void SendToPrinter(QPrinter& printer, const QString& name, const ReportLayout& l
         printerError(QStringLiteral("The printer \"%1\" cannot print: %2."), name, why);
     QTemporaryDir folder;
     if (!folder.isValid())
-        throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(folder.errorString()),
-                           kSource);
+        throw RuntimeError(
+            75, QStringLiteral("Path/File access error: %1").arg(folder.errorString()), kSource);
     // Not named .pdf, so the printer keeps its settings and writes the job instead of sending it.
     const QString job = folder.filePath(QStringLiteral("slip.job"));
     printer.setOutputFileName(job);
@@ -89,7 +93,8 @@ void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
         return;
     }
     const PrinterSetup setup = printSystem().setup();
-    if (setup.defaultPrinter.isEmpty()) throw RuntimeError(482, NoDefaultPrinterText(setup), kSource);
+    if (setup.defaultPrinter.isEmpty())
+        throw RuntimeError(482, NoDefaultPrinterText(setup), kSource);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName(setup.defaultPrinter);
     printer.setDocName(layout.name);

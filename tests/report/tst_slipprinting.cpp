@@ -171,7 +171,8 @@ private slots:
         QVERIFY(delivered.open(QIODevice::ReadOnly));
         QFile own(home.file("WeightSlip.rpt"));
         QVERIFY(own.open(QIODevice::WriteOnly));
-        own.write(delivered.readAll().replace("Computer generated weigh slip", "The site's own slip"));
+        own.write(
+            delivered.readAll().replace("Computer generated weigh slip", "The site's own slip"));
         own.close();
         const QString pdf = home.file("out.pdf");
         qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
@@ -226,7 +227,8 @@ private slots:
         QFETCH(double, tare);
         QFETCH(double, net);
         test::TestHome home;
-        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"), home.file("WeightSlip.rpt")));
+        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
+                            home.file("WeightSlip.rpt")));
         const QString pdf = home.file("out.pdf");
         qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
         dbModule::OpenCompanyDatabase();
@@ -258,8 +260,8 @@ private slots:
         dbModule::OpenCompanyDatabase();
         const auto row = FirstCompanyRow(dbModule::Company());
         QVERIFY(row);
-        QStringList details = {"DealsIn", "Phone", "Mobile", "Email", "Website", "CSTNo",
-                               "ITPAN", "TinNo", "TANNo", "TDSCircle"};
+        QStringList details = {"DealsIn", "Phone", "Mobile", "Email", "Website",
+                               "CSTNo",   "ITPAN", "TinNo",  "TANNo", "TDSCircle"};
         for (int i = 1; i <= 22; ++i) details << QString("Add%1").arg(i);
         for (const QString& field : details)
             QVERIFY2(row->text(field).isEmpty(), qPrintable(field + ": " + row->text(field)));
@@ -275,21 +277,24 @@ private slots:
         QTest::addColumn<QString>("jobRefused");
         QTest::addColumn<QString>("error");  // empty: printed
         const QString none = "No default printer is set up.\r";
+        const QString nothing = "\rNothing was printed.";
         const QStringList two = {"Office", "Slips"};
+        const QString no;
         QTest::newRow("print service not running")
-            << false << QStringList() << "" << "" << "" << none + "The print service is not running.";
-        QTest::newRow("no printer") << true << QStringList() << "" << "" << ""
-                                    << none + "No printer is installed.";
+            << false << QStringList() << no << no << no << none + "The print service is not running.";
+        QTest::newRow("no printer")
+            << true << QStringList() << no << no << no << none + "No printer is installed.";
         QTest::newRow("printers, none the default")
-            << true << two << "" << "" << ""
+            << true << two << no << no << no
             << none + "Printers are installed, but none of them is the default: Office, Slips.";
         QTest::newRow("printer takes no jobs")
-            << true << two << "Slips" << "it does not accept jobs (Paper jam)" << ""
-            << "The printer \"Slips\" cannot print: it does not accept jobs (Paper jam).\rNothing was printed.";
+            << true << two << "Slips" << "it does not accept jobs (Paper jam)" << no
+            << "The printer \"Slips\" cannot print: it does not accept jobs (Paper jam)." + nothing;
         QTest::newRow("job refused")
-            << true << two << "Slips" << "" << "Destination \"Slips\" is not accepting jobs."
-            << "The printer \"Slips\" refused the print: Destination \"Slips\" is not accepting jobs.\rNothing was printed.";
-        QTest::newRow("printed") << true << two << "Slips" << "" << "" << "";
+            << true << two << "Slips" << no << "Destination \"Slips\" is not accepting jobs."
+            << "The printer \"Slips\" refused the print: Destination \"Slips\" is not accepting "
+               "jobs." + nothing;
+        QTest::newRow("printed") << true << two << "Slips" << no << no << no;
     }
     void printerProblems() {
         QFETCH(bool, service);
@@ -493,10 +498,14 @@ private slots:
         QWidget* page = viewer->CRViewer1->findChild<QGraphicsView*>()->viewport();
         const auto screen = [page] {
             const QPoint at = page->mapToGlobal(QPoint(0, 0));
-            return page->screen()->grabWindow(0, at.x(), at.y(), page->width(), page->height())
-                .toImage().convertToFormat(QImage::Format_RGB32);
+            return page->screen()
+                ->grabWindow(0, at.x(), at.y(), page->width(), page->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
         };
-        const auto drawn = [page] { return page->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const auto drawn = [page] {
+            return page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        };
         QTRY_VERIFY2(screen() == drawn(), "the screen shows another picture than the view draws");
     }
 

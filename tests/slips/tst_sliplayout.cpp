@@ -70,8 +70,9 @@ private slots:
         const QRect view = area.viewport()->rect();
         for (QLabel* label : w->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
-            QVERIFY2(label->width() >= label->sizeHint().width() && view.contains(inArea(label, area)),
-                     qPrintable(label->text()));
+            QVERIFY2(
+                label->width() >= label->sizeHint().width() && view.contains(inArea(label, area)),
+                qPrintable(label->text()));
         }
         for (QWidget* entry : w->findChildren<QWidget*>()) {
             if (!entry->isVisible() ||
