@@ -7,6 +7,8 @@
 #include "datacare/clshuffman.h"
 #include "datacare/companyfile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,27 +87,42 @@ void frmBackup::cmdCreateBackup_Click() {
                    Buttons::Ok, Icon::Information, QStringLiteral("Select Backup Path ..."));
             return;
         }
-        Label3->show();
         const QString target =
             BackupFileName(txtPath->text(), txtCompanyID->text(), txtCompanyName->text());
+        // A folder such as a pen drive keeps one backup per company: never replaced unasked.
+        if (QFileInfo::exists(target)) {
+            const QPointer<frmBackup> self(this);
+            const Answer replace = MsgBox(
+                QStringLiteral("The folder already holds the backup\r%1\rwritten on %2.\r\r"
+                               "Replace it with a backup of the company database as it is now?")
+                    .arg(QDir::toNativeSeparators(target),
+                         QFileInfo(target).lastModified().toString(
+                             QStringLiteral("dd-MM-yyyy hh:mm"))),
+                Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+            if (!self || replace != Answer::Yes) return;
+        }
+        Label3->show();
         ProgressBar1->show();
         auto step = std::make_shared<BackupStep>(BackupStep::Snapshot);
         startWork([target, step](clsHuffman& coder) { WriteBackup(coder, target, *step); },
-                  [this, step] { BackupDone(*step); });
+                  [this, step, target] { BackupDone(*step, target); });
     });
 }
 
-void frmBackup::BackupDone(BackupStep step) {
+void frmBackup::BackupDone(BackupStep step, const QString& target) {
+    const QPointer<frmBackup> self(this);
     if (const auto& error = Huffman->error()) {
         // No snapshot, nothing to code: the box of a trapped handler, and the window stays.
         if (step == BackupStep::Snapshot) {
             ShowErrorBox(*error);
             return;
         }
-        const QPointer<frmBackup> self(this);
         clsHuffman::ReportEncodeError(*error);
-        if (!self) return;
+    } else {
+        MsgBox(QStringLiteral("The backup was written to\r%1").arg(QDir::toNativeSeparators(target)),
+               Buttons::Ok, Icon::Information, windowTitle());
     }
+    if (!self) return;
     ProgressBar1->setValue(0);
     CloseForm(this);
 }

@@ -7,7 +7,8 @@ namespace tolvane {
 enum class BackupStep;
 
 // The backup window: writes a coded snapshot of the company database into a folder the user
-// picks, named by the chosen company, and closes when the coder is done.
+// picks, named by the chosen company (asking before it replaces a backup there), says where
+// it went, and closes when the coder is done.
 class frmBackup : public CoderForm {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ private:
     void cmdBrowse_Click();
     void cmdCreateBackup_Click();
     void Command1_Click();
-    void BackupDone(BackupStep step);
+    void BackupDone(BackupStep step, const QString& target);
 
     QLabel* Label2;
     QLineEdit* txtPath;

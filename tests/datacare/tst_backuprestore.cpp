@@ -177,7 +177,7 @@ private slots:
         QTRY_VERIFY(!main->singleInstance("frmBackup"));
         const QString file = QDir(media.path()).filePath("1_Sunrise Weighbridge_Backup.bk");
         QVERIFY(QFileInfo::exists(file));
-        QCOMPARE(prompts.messageTexts(), QStringList());
+        QCOMPARE(prompts.messageTexts(), QStringList{"The backup was written to\r" + file});
 
         // The statement lists both slips; slip 2 is deleted in its own window; a new one is
         // saved meanwhile.
@@ -465,27 +465,57 @@ private slots:
         QCOMPARE(status.last(), QString("Saving Compressed File ..."));
         QCOMPARE(status.first(), QString("Compressing Database"));
         QCOMPARE(QDir(media.path()).entryList(QDir::Files), QStringList{"__Backup.bk"});
+        // Said once, where it went.
+        QCOMPARE(prompts.messageTexts().mid(1),
+                 QStringList{"The backup was written to\r" + media.filePath("__Backup.bk")});
+        QCOMPARE(prompts.lastMessage().title, QString("Backup"));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Information);
 
-        // A company name with separators and ".." still writes into the chosen folder; a
-        // second backup of the same name replaces the first.
+        // A company name with separators and ".." still writes into the chosen folder.
         dbModule::Company().execute("UPDATE Company SET CompanyName = '../../x/..\\y:z'");
         const QString named = QDir(media.path()).filePath("1_.._.._x_.._y_z_Backup.bk");
-        for (int run = 0; run < 2; ++run) {
-            if (run == 1) addSlip(1, "MH12AB1111");
-            backup = openWindow(new frmBackup);
-            chooseCompany(backup);
-            prompts.answerText(media.path());
-            click(backup, "cmdBrowse");
-            click(backup, "cmdCreateBackup");
-            QVERIFY(finishWork(backup));
-        }
+        backup = openWindow(new frmBackup);
+        chooseCompany(backup);
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
         QCOMPARE(QDir(media.path()).entryList(QDir::Files),
                  QStringList({"1_.._.._x_.._y_z_Backup.bk", "__Backup.bk"}));
+
+        // A second backup of the same name asks first; No keeps the first, Yes replaces it.
+        addSlip(1, "MH12AB1111");
+        const QByteArray first = bytesOf(named);
+        prompts.clear();
+        backup = openWindow(new frmBackup);
+        alive = backup;
+        chooseCompany(backup);
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        prompts.answer(Answer::No);
+        click(backup, "cmdCreateBackup");
+        const MessageRequest asked = prompts.lastMessage();
+        QCOMPARE(asked.text, "The folder already holds the backup\r" + named + "\rwritten on " +
+                                 QFileInfo(named).lastModified().toString("dd-MM-yyyy hh:mm") +
+                                 ".\r\rReplace it with a backup of the company database as it "
+                                 "is now?");
+        QCOMPARE(asked.title, QString("Backup"));
+        QCOMPARE(asked.icon, Icon::Question);
+        QCOMPARE(asked.buttons, Buttons::YesNo);
+        QCOMPARE(asked.defaultAnswer, Answer::No);
+        QVERIFY(!backup->findChild<CoderJob*>()->isRunning());
+        QVERIFY(backup->isVisible());
+        QCOMPARE(bytesOf(named), first);
+        prompts.answer(Answer::Yes);
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
+        QTRY_VERIFY(!alive);
+        QCOMPARE(prompts.messageTexts().size(), 3);  // asked twice, told once
+        QCOMPARE(prompts.lastMessage().text, "The backup was written to\r" + named);
         clsHuffman coder;
         coder.DecodeFileTo(named, home.file("check.mdb"));
         QCOMPARE(vehicles(*Database::open(home.file("check.mdb"), DatabasePassword())),
                  QStringList{"MH12AB1111"});
-        QCOMPARE(prompts.messageTexts().size(), 1);
 
         // No database to copy: the error box, the window stays, the older file stays.
         const QByteArray older = bytesOf(named);
@@ -496,6 +526,7 @@ private slots:
         QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
         prompts.answerText(media.path());
         click(backup, "cmdBrowse");
+        prompts.answer(Answer::Yes);  // to replace the older file
         click(backup, "cmdCreateBackup");
         QVERIFY(finishWork(backup));
         QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file"));
