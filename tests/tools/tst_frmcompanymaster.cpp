@@ -1,3 +1,4 @@
+#include "core/database.h"
 #include "core/settings.h"
 #include "tests/tools/companytree.h"
 #include "tools/refresh/frmcompanymaster.h"
@@ -137,6 +138,25 @@ private slots:
         QVERIFY(QFileInfo(env.branchFile).size() * 4 < branch.size());
         QCOMPARE(folderEntries(env.branch), QStringList({QStringLiteral("Bookwell12.mdb")}));
         QCOMPARE(env.companies().size(), 2);
+    }
+
+    // Another program has the file open: the refresh is done, and the notice says that the
+    // file shrinks once that program lets go of it.
+    void f7WhileAnotherProgramUsesTheFile() {
+        Env env;
+        addDeletedSlips(env.branchFile);
+        auto other = Database::open(env.branchFile, DatabasePassword());
+        other->executeScript(QStringLiteral("BEGIN;"));
+        QCOMPARE(other->scalar(QStringLiteral("SELECT count(*) FROM Voucher")).toInt(), 5);
+        env.open();
+        QTest::keyClick(env.list(), Qt::Key_Down);
+        env.prompts.answer(Answer::Yes);
+        QTest::keyClick(env.list(), Qt::Key_F7);
+        QCOMPARE(env.prompts.messageTexts().last(),
+                 QStringLiteral("Company has been refreshed successfully\rAnother program is "
+                                "using the database, so the file becomes smaller once it lets "
+                                "go of it."));
+        other->executeScript(QStringLiteral("COMMIT;"));
     }
 
     // F7 on no company, or on a damaged one, ends in the short error box; nothing changes.

@@ -9,7 +9,7 @@ namespace tolvane::refresh {
 inline constexpr int kBusyWaitMs = 5000;
 
 struct CompactOutcome {
-    // False when another program was still reading the database: the compacted database is
+    // False when another program was still using the database: the compacted database is
     // complete and safe, and the file becomes smaller once that program lets it go.
     bool fileShrunk = true;
 };

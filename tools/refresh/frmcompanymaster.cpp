@@ -197,7 +197,7 @@ void frmCompanyMaster::CompactRepairAccessDB(const QString& sDBFILE, const QStri
     else
         MsgBox(
             QStringLiteral("Company has been refreshed successfully\rAnother program is "
-                           "reading the database, so the file becomes smaller once it "
+                           "using the database, so the file becomes smaller once it "
                            "lets go of it."));
 }
 
