@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 using namespace tolvane;
 
 namespace {
@@ -89,6 +91,9 @@ int main(int argc, char** argv) {
     try {
         QDir().mkpath(pristine.path());
         QDir().mkpath(program.path());
+        // The databases hold company data, and the print staging a slip in plain text: every
+        // file written from here on is readable by its owner only.
+        ::umask(S_IRWXG | S_IRWXO);
         for (const Db& d : dbs) {
             const QString name = QString::fromLatin1(d.file);
             build(pristine.filePath(name), sqlDir.filePath(QString::fromLatin1(d.sql)),

@@ -3,10 +3,18 @@
 #include "core/database.h"
 #include "core/dbmodule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tolvane::test {
 
@@ -61,7 +69,99 @@ QString PdfText(const QString& path) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QString pristineFolder() { return QStringLiteral(TOLVANE_PRISTINE_DIR); }
+QString pristineFolder() {
+    return qEnvironmentVariable("TOLVANE_TEST_PRISTINE", QStringLiteral(TOLVANE_PRISTINE_DIR));
+}
+
+namespace {
+
+// A folder of nobody's own below /tmp, for the whole of this test program's run: a copy of
+// the test program (its own folder may be closed to other users), the delivered databases, and
+// room for the child's temporary folders.
+struct OrdinaryArea {
+    QTemporaryDir dir{QStringLiteral("/tmp/tolvane-ordinary-XXXXXX")};
+    QString program, pristine;
+    bool ready = false;
+
+    OrdinaryArea(uid_t uid, gid_t gid) {
+        if (!dir.isValid()) return;
+        program = dir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        pristine = dir.filePath(QStringLiteral("pristine"));
+        ready = QFile::copy(QCoreApplication::applicationFilePath(), program) &&
+                QDir().mkdir(pristine);
+        QStringList owned{dir.path(), program, pristine};
+        for (const char* name : {"Bookwell12.mdb", "Companies12.mdb", "Package.mdb"}) {
+            const QString n = QString::fromLatin1(name);
+            ready = ready && QFile::copy(QDir(pristineFolder()).filePath(n),
+                                         QDir(pristine).filePath(n));
+            owned << QDir(pristine).filePath(n);
+        }
+        for (const QString& path : owned)
+            ready = ready && ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+    }
+};
+
+}  // namespace
+
+bool RanAsOrdinaryUser() {
+    if (::geteuid() != 0) return false;
+    const passwd* user = ::getpwnam("nobody");
+    if (!user) {
+        QTest::qSkip("there is no user nobody to check file permissions as", __FILE__, __LINE__);
+        return true;
+    }
+    const uid_t uid = user->pw_uid;
+    const gid_t gid = user->pw_gid;
+    static OrdinaryArea area(uid, gid);
+    if (!area.ready) {
+        QTest::qFail("cannot prepare a folder for the user nobody", __FILE__, __LINE__);
+        return true;
+    }
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag()) test += QLatin1Char(':') + QString::fromUtf8(QTest::currentDataTag());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), area.dir.path());
+    env.insert(QStringLiteral("HOME"), area.dir.path());
+    env.insert(QStringLiteral("TOLVANE_TEST_PRISTINE"), area.pristine);
+    env.remove(QStringLiteral("TOLVANE_HOME"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(area.dir.path());
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(125);
+    });
+    child.start(area.program, {test});
+    const bool finished = child.waitForFinished(300000);
+    if (!finished) child.kill();
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    // The row must really have run and passed there, not been passed over.
+    const QString ran = QStringLiteral("::") + test.section(QLatin1Char(':'), 0, 0) +
+                        (QTest::currentDataTag() ? QStringLiteral("(%1)").arg(QString::fromUtf8(
+                                                       QTest::currentDataTag()))
+                                                 : QStringLiteral("()"));
+    bool reported = false;
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        reported = reported || (line.startsWith(QStringLiteral("PASS")) && line.endsWith(ran));
+    const bool passed = finished && child.exitStatus() == QProcess::NormalExit &&
+                        child.exitCode() == 0 && reported;
+    if (!passed)
+        QTest::qFail(qPrintable(QStringLiteral("as the user nobody:\n") + out), __FILE__, __LINE__);
+    return true;
+}
+
+ModeFor::ModeFor(const QString& path, unsigned mode) : path_(QFile::encodeName(path)) {
+    old_ = modeOf(path);
+    if (::chmod(path_.constData(), mode_t(mode)) != 0) qFatal("cannot chmod %s", path_.constData());
+}
+
+ModeFor::~ModeFor() { ::chmod(path_.constData(), mode_t(old_)); }
+
+unsigned modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
+    return unsigned(st.st_mode & 07777);
+}
 
 QByteArray fileBytes(const QString& path) {
     QFile f(path);

@@ -63,7 +63,32 @@ private:
     QByteArray oldHome_;
 };
 
+// The delivered databases as the build wrote them (or a copy of them that a test run as an
+// ordinary user can read: TOLVANE_TEST_PRISTINE).
 QString pristineFolder();
+
+// Root ignores permission bits, so a test of them must run as an ordinary user. Run as root,
+// this runs the current test function's current row again, in a child process of this test
+// program that drops to the user nobody and works in folders nobody may use; the test fails
+// when the child's run fails. It then returns true and the caller returns. Run as any other
+// user it returns false at once, and the caller checks the behaviour itself.
+bool RanAsOrdinaryUser();
+
+// Gives a file or folder the permission bits mode (as chmod does) for the rest of the scope,
+// then the bits it had, so that the test can clean up after itself.
+class ModeFor {
+public:
+    ModeFor(const QString& path, unsigned mode);
+    ~ModeFor();
+    ModeFor(const ModeFor&) = delete;
+    ModeFor& operator=(const ModeFor&) = delete;
+
+private:
+    QByteArray path_;
+    unsigned old_ = 0;
+};
+// A file's or folder's permission bits, as chmod writes them (0600).
+unsigned modeOf(const QString& path);
 
 // The whole of a file, or nothing when it cannot be read.
 QByteArray fileBytes(const QString& path);
