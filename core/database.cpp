@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,14 +60,71 @@ int indexIn(const QStringList& names, const QString& field) {
 // compaction, a repair of every table), and a save must not fail for that.
 constexpr int kBusyMilliseconds = 60000;
 
-// Whether the file's permissions allow reading (R_OK) or writing (W_OK). For root, which the
-// system lets do either, the owner's bits count, so a file marked read-only stays so.
+// Whether the permissions of a file or folder allow reading (R_OK), writing (W_OK) or searching
+// (X_OK). For root, which the system lets do all of these, the owner's bits count, so a file
+// marked read-only stays so.
 bool permitted(const QString& path, int mode) {
     const QByteArray native = QFile::encodeName(path);
     if (::geteuid() != 0) return ::access(native.constData(), mode) == 0;
     struct stat st {};
     if (::stat(native.constData(), &st) != 0) return false;
-    return (st.st_mode & (mode == W_OK ? S_IWUSR : S_IRUSR)) != 0;
+    mode_t need = 0;
+    if (mode & R_OK) need |= S_IRUSR;
+    if (mode & W_OK) need |= S_IWUSR;
+    if (mode & X_OK) need |= S_IXUSR;
+    return (st.st_mode & need) == need;
+}
+
+QString folderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// The engine keeps a write-ahead log and its index beside the file, under these names.
+const char* const kSideFiles[] = {"-wal", "-shm"};
+
+// A log with frames in it holds writes that the file itself does not have yet.
+bool hasLog(const QString& path) { return QFileInfo(path + QStringLiteral("-wal")).size() > 0; }
+
+// The engine gives a side file the database file's mode when it creates it; one created while
+// the file was read-only keeps the file unusable once it may be written again.
+void letOwnerWriteSideFiles(const QString& path) {
+    for (const char* suffix : kSideFiles) {
+        const QString side = path + QString::fromLatin1(suffix);
+        const QFileInfo fi(side);
+        if (fi.exists() && !(fi.permissions() & QFile::WriteOwner))
+            QFile::setPermissions(side, fi.permissions() | QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
+
+// The file the program may read, or a run-time error that names the file, its folder and the
+// system's cause.
+void checkReadable(const QString& path) {
+    const QFileInfo fi(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int cause = errno;
+        if (cause == ENOENT || cause == ENOTDIR)
+            throw RuntimeError(err::FileNotFound,
+                               QStringLiteral("Could not find file '%1'.").arg(path), kSource);
+        throw RuntimeError(err::CannotOpen,
+                           QStringLiteral("The folder '%1' cannot be searched for the file '%2': "
+                                          "%3.")
+                               .arg(folderOf(path), fi.fileName(), systemError(cause)),
+                           kSource);
+    }
+    if (!S_ISREG(st.st_mode))
+        throw RuntimeError(err::FileNotFound, QStringLiteral("Could not find file '%1'.").arg(path),
+                           kSource);
+    if (!permitted(path, R_OK))
+        throw RuntimeError(err::CannotOpen,
+                           QStringLiteral("The file '%1' in the folder '%2' cannot be opened: %3.")
+                               .arg(fi.fileName(), folderOf(path), systemError(EACCES)),
+                           kSource);
+    // The engine would take an empty file for a new database and write one into it.
+    if (st.st_size == 0)
+        throw RuntimeError(SQLITE_CORRUPT,
+                           QStringLiteral("The file '%1' is damaged: it is empty.").arg(path),
+                           kSource);
 }
 
 [[noreturn]] void itemNotFound(const QString& field) {
@@ -151,7 +211,7 @@ Row Recordset::current() const {
 // ---- Database ----
 
 std::shared_ptr<Database> Database::open(const QString& path, const QString& key) {
-    return openFile(path, key, !writableFile(path));
+    return openFile(path, key, !(writableFile(path) && writableFolder(path)));
 }
 
 std::shared_ptr<Database> Database::openReadOnly(const QString& path, const QString& key) {
@@ -162,27 +222,27 @@ bool Database::writableFile(const QString& path) {
     return permitted(path, W_OK);
 }
 
+bool Database::writableFolder(const QString& path) {
+    return permitted(folderOf(path), W_OK | X_OK);
+}
+
 std::shared_ptr<Database> Database::openFile(const QString& path, const QString& key,
                                              bool readOnly) {
-    const QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw RuntimeError(err::FileNotFound,
-                           QStringLiteral("Could not find file '%1'.").arg(path), kSource);
-    if (!permitted(path, R_OK))
-        throw RuntimeError(err::CannotOpen,
-                           QStringLiteral("The file '%1' cannot be opened: permission to read it "
-                                          "is denied.")
-                               .arg(path),
-                           kSource);
-    // The engine would take an empty file for a new database and write one into it.
-    if (fi.size() == 0)
-        throw RuntimeError(SQLITE_CORRUPT,
-                           QStringLiteral("The file '%1' is damaged: it is empty.").arg(path),
-                           kSource);
+    checkReadable(path);
+    // Read through its log when it has one; otherwise as the file lies, without a lock and
+    // without a side file, so that a file only read stays as it was and nothing is left
+    // beside it that its owner could not remove or write.
+    const bool asItLies = readOnly && !hasLog(path);
+    if (!readOnly) letOwnerWriteSideFiles(path);
+    QByteArray name = path.toUtf8();
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (asItLies) {
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() +
+               "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
     sqlite3* raw = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &raw,
-                        readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(name.constData(), &raw, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString();
         sqlite3_close(raw);

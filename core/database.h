@@ -92,16 +92,23 @@ using Fields = QVector<std::pair<QString, QVariant>>;
 class Database {
 public:
     // Opens an existing file read-write and shared; never creates one. With a key the file is
-    // decrypted with it. A file that may not be written (see writableFile) opens read-only.
-    // Every failure names the file and its cause: missing (err::FileNotFound), not readable
-    // (err::CannotOpen), damaged (SQLITE_CORRUPT) or not opening with the key (err::BadPassword).
+    // decrypted with it. A file that may not be written, itself or in its folder (where the
+    // engine keeps the file's log; see writableFile and writableFolder), opens as openReadOnly
+    // opens it. Every failure names the file and its cause: missing (err::FileNotFound), not
+    // readable or in a folder that cannot be searched (err::CannotOpen, in the system's
+    // words), damaged (SQLITE_CORRUPT) or not opening with the key (err::BadPassword).
     static std::shared_ptr<Database> open(const QString& path, const QString& key = {});
     // The same for reading only: nothing is ever written to the file, not even a change of its
     // journal mode or a checkpoint of its log, so a file found unusable is left as it was.
+    // Without a log beside it the file is read as it lies, taking no lock and creating no side
+    // file; so a snapshot that must not catch another program's write half done reads a
+    // writable file through open().
     static std::shared_ptr<Database> openReadOnly(const QString& path, const QString& key = {});
-    // Whether the file's permissions let this program write it. A file marked read-only counts
-    // as read-only even for root, whom the system would let write it.
+    // Whether the file's permissions let this program write it. A file marked read-only
+    // counts as read-only even for root, whom the system would let write it.
     static bool writableFile(const QString& path);
+    // Whether the folder that holds the file at path lets this program add files (likewise).
+    static bool writableFolder(const QString& path);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

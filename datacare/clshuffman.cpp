@@ -5,6 +5,7 @@
 #include "core/prompts.h"
 #include "core/runtimeerror.h"
 #include "core/settings.h"
+#include "datacare/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -700,47 +701,6 @@ QByteArray decode(const uchar* s, qint64 L, ProgressSink& progress) {
 
 // ---- files ----
 
-RuntimeError fileError(int code, const QString& source, bool creating = false) {
-    switch (code) {
-        case ENOENT:
-        case ENOTDIR:
-            return creating ? RuntimeError(76, QStringLiteral("Path not found"), source)
-                            : RuntimeError(53, QStringLiteral("File not found"), source);
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case ETXTBSY:
-            return RuntimeError(70, QStringLiteral("Permission denied"), source);
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            return RuntimeError(61, QStringLiteral("Disk full"), source);
-        case ENOMEDIUM:
-            return RuntimeError(71, QStringLiteral("Disk not ready"), source);
-        case EIO:
-            return RuntimeError(57, QStringLiteral("Device I/O error"), source);
-        case ENOMEM:
-            return RuntimeError(7, QStringLiteral("Out of memory"), source);
-        default:
-            return RuntimeError(75, QStringLiteral("Path/File access error"), source);
-    }
-}
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 std::filesystem::path fsPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
@@ -754,11 +714,11 @@ bool FileExists(const QString& path) {
 
 // Reads a whole file; an empty one is refused as the array it would fill has no element.
 QByteArray readWholeFile(const QString& path, const QString& source, qint64 limit) {
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw fileError(errno, source);
+    tolvane::Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw tolvane::FileError(errno, source);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) throw fileError(errno, source);
-    if (!S_ISREG(st.st_mode)) throw fileError(EISDIR, source);
+    if (::fstat(fd.get(), &st) != 0) throw tolvane::FileError(errno, source);
+    if (!S_ISREG(st.st_mode)) throw tolvane::FileError(EISDIR, source);
     if (st.st_size == 0) subscriptOutOfRange(source);
     if (limit >= 0 && st.st_size > limit)
         throw RuntimeError(6,
@@ -773,7 +733,7 @@ QByteArray readWholeFile(const QString& path, const QString& source, qint64 limi
         const ssize_t r = ::read(fd.get(), data.data() + got, size_t(data.size() - got));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw fileError(errno, source);
+            throw tolvane::FileError(errno, source);
         }
         if (r == 0) break;  // shrank while being read
         got += r;
@@ -781,35 +741,6 @@ QByteArray readWholeFile(const QString& path, const QString& source, qint64 limi
     if (got == 0) subscriptOutOfRange(source);
     data.resize(got);
     return data;
-}
-
-// Writes data as the file `path`, replacing it only once the new file is complete and on
-// disk, so a failure never leaves a half-written file under that name. New files are
-// readable by their owner only: they hold company data.
-void writeFileReplacing(const QString& path, const QByteArray& data, const QString& source) {
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) throw fileError(errno, source, true);
-    try {
-        qint64 done = 0;
-        while (done < data.size()) {
-            const ssize_t w =
-                ::write(fd.get(), data.constData() + done, size_t(data.size() - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                throw fileError(errno, source, true);
-            }
-            done += w;
-        }
-        if (::fsync(fd.get()) != 0) throw fileError(errno, source, true);
-        if (::close(fd.release()) != 0) throw fileError(errno, source, true);
-        if (::rename(temp.constData(), target.constData()) != 0)
-            throw fileError(errno, source, true);
-    } catch (...) {
-        ::unlink(temp.constData());
-        throw;
-    }
 }
 
 }  // namespace
@@ -868,7 +799,7 @@ void clsHuffman::EncodeFileOrThrow(const QString& SourceFile, const QString& Des
 void clsHuffman::EncodeToFileOrThrow(QByteArray Data, const QString& DestFile) {
     if (Data.isEmpty()) subscriptOutOfRange(kEncodeFileSource);
     EncodeByte(Data, Data.size());
-    writeFileReplacing(DestFile, Data, kEncodeFileSource);
+    tolvane::WriteFileReplacing(DestFile, Data, kEncodeFileSource);
 }
 
 bool clsHuffman::EncodeFile(const QString& SourceFile, const QString& DestFile) {
@@ -899,5 +830,5 @@ void clsHuffman::DecodeFileTo(const QString& SourceFile, const QString& DestFile
                            kDecodeFileSource);
     QByteArray data = readWholeFile(SourceFile, kDecodeFileSource, -1);
     DecodeByte(data, data.size());
-    writeFileReplacing(DestFile, data, kDecodeFileSource);
+    tolvane::WriteFileReplacing(DestFile, data, kDecodeFileSource);
 }

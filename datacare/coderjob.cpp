@@ -8,16 +8,24 @@
 
 namespace tolvane {
 
+namespace {
+int runningJobs = 0;
+}
+
 CoderJob::CoderJob(QObject* parent) : QObject(parent) {}
+
+bool CoderJob::anyRunning() { return runningJobs > 0; }
 
 CoderJob::~CoderJob() {
     if (worker_.joinable()) worker_.join();
+    if (running_) --runningJobs;  // its end was never delivered
 }
 
 bool CoderJob::start(Work work) {
     if (running_) return false;
     if (worker_.joinable()) worker_.join();
     running_ = true;
+    ++runningJobs;
     error_.reset();
     worker_ = std::thread([this, work = std::move(work)] {
         std::optional<RuntimeError> error;
@@ -39,6 +47,7 @@ bool CoderJob::start(Work work) {
 void CoderJob::done(std::optional<RuntimeError> error) {
     if (worker_.joinable()) worker_.join();
     running_ = false;
+    --runningJobs;
     error_ = std::move(error);
     emit finished();
 }

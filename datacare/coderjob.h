@@ -27,6 +27,9 @@ public:
     // Starts the work; false (and nothing started) while an earlier work still runs.
     bool start(Work work);
     bool isRunning() const { return running_; }
+    // Whether the work of any job still runs: ending the program now would cut it off, half
+    // written. Window thread only.
+    static bool anyRunning();
     // The error of the last finished work, if it failed.
     const std::optional<RuntimeError>& error() const { return error_; }
 

@@ -9,12 +9,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace tolvane {
 
 namespace {
 
 const QString kSource = QStringLiteral("Restore");
+// Jet's number for a file or folder step that failed.
+constexpr long kPathFileAccess = 75;
 // Jet's number for a file that is not a database it can use.
 constexpr long kNotRestorable = 3049;
 // A file name's limit is 255 bytes; the temporary names written beside it add a few.
@@ -43,7 +51,7 @@ QString safeFileNamePart(QString text) {
 void CheckCompanyDatabase(const QString& path, const QString& key) {
     std::shared_ptr<Database> db;
     try {
-        db = Database::open(path, key);
+        db = Database::openReadOnly(path, key);
     } catch (const RuntimeError&) {
         // The engine cannot tell another key from a damaged first page.
         notRestorable(
@@ -101,10 +109,35 @@ QString RestoreTempPath() {
     return QDir(dbModule::DataPath()).filePath(QStringLiteral("Bookwell12_bk.mdb"));
 }
 
+QString BackupFolder() { return QDir(dbModule::DataPath()).filePath(QStringLiteral("Backup")); }
+
 QString ReplacedCopyPath(const QDateTime& at) {
-    return QDir(dbModule::DataPath())
+    return QDir(BackupFolder())
         .filePath(QStringLiteral("Bookwell12_replaced_") +
-                  at.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".mdb"));
+                  at.toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss")) + QStringLiteral(".bk"));
+}
+
+void RemoveRestoreLeftovers() {
+    const QString temp = RestoreTempPath();
+    RemoveDatabaseFile(temp);
+    // The coder writes a file under its name and six characters of its own, then renames it.
+    const QDir folder(dbModule::DataPath());
+    const QString unfinished = QFileInfo(temp).fileName() + QStringLiteral(".??????");
+    for (const QString& name : folder.entryList({unfinished}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
+}
+
+void MakeOwnerFolder(const QString& path) {
+    if (QFileInfo(path).isDir()) return;
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
+        throw FileStepError(QStringLiteral("create the folder"), path, errno);
+}
+
+RuntimeError FileStepError(const QString& what, const QString& path, int cause) {
+    return RuntimeError(kPathFileAccess,
+                        QStringLiteral("Path/File access error: cannot %1 '%2': %3")
+                            .arg(what, QDir::toNativeSeparators(path),
+                                 QString::fromLocal8Bit(std::strerror(cause))));
 }
 
 CompanyChoice ReadCompanyChoice() {
@@ -157,14 +190,25 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QS
 }
 
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
-                            const QString& key) {
+                            clsHuffman& coder, const QString& key) {
     auto live = Database::open(CompanyFilePath(), key);
-    auto source = Database::open(decodedPath, key);
-    WriteEncryptedSnapshot(*live, keepPath);  // encrypted as the file is: with key
+    auto source = Database::openReadOnly(decodedPath, key);
+    // The present data becomes a backup like any other (encrypted as the file is: with key),
+    // so that a wrong restore is undone in the restore window.
+    QByteArray present = EncryptedSnapshot(*live);
+    try {
+        MakeOwnerFolder(QFileInfo(keepPath).absolutePath());
+        coder.EncodeToFileOrThrow(std::move(present), keepPath);
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(),
+                           QStringLiteral("The present data cannot be kept in '%1': %2")
+                               .arg(QDir::toNativeSeparators(keepPath), e.description()),
+                           kSource);
+    }
     try {
         copyDatabase(*source, *live);
     } catch (...) {
-        RemoveDatabaseFile(keepPath);  // the database it copies is unchanged
+        QFile::remove(keepPath);  // the database it copies is unchanged
         throw;
     }
 }
@@ -185,7 +229,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile) 
     // would corrupt it.
     try {
         CheckCompanyDatabase(DestFile);
-        RestoreCompanyDatabase(DestFile, ReplacedCopyPath(tolvane::clock().now()));
+        RestoreCompanyDatabase(DestFile, ReplacedCopyPath(tolvane::clock().now()), *this);
     } catch (...) {
         RemoveDatabaseFile(DestFile);
         throw;

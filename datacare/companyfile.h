@@ -14,8 +14,21 @@ namespace tolvane {
 QString CompanyFilePath();
 // Where a restore decodes a backup before anything is replaced.
 QString RestoreTempPath();
-// Where a restore keeps the data it replaces: beside the database, stamped with the time.
+// The folder of the backups that the restore window offers: Backup in the data folder.
+QString BackupFolder();
+// Where a restore keeps the data it replaces: a backup file among the others in BackupFolder(),
+// stamped with the time, which the restore window brings back as any backup.
 QString ReplacedCopyPath(const QDateTime& at);
+// Removes what a restore cut off by a crash or a power cut left in the data folder: the
+// decoded copy with its log files, and the coder's unfinished file of it.
+void RemoveRestoreLeftovers();
+
+// Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
+// names the folder and the system's cause.
+void MakeOwnerFolder(const QString& path);
+// The run-time error of a file step that failed: "Path/File access error: cannot <what>
+// '<path>': " and the system's words for cause (an errno value).
+RuntimeError FileStepError(const QString& what, const QString& path, int cause);
 
 // The company a backup names and a restore requires: the one company database of the data
 // folder, named by its Company row (the first one); id is that row's number.
@@ -48,12 +61,12 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
 // above); throws a RuntimeError that says why not.
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
-// Keeps a snapshot of the company database in keepPath, then writes the checked decoded
-// database into it through an open connection, in one write transaction: every connection,
-// of this program or another, reads the restored data next, and a failure leaves the
-// company database as it was.
+// Keeps a snapshot of the company database as the backup file keepPath, coded by coder,
+// then writes the checked decoded database into it through an open connection, in one write
+// transaction: every connection, of this program or another, reads the restored data next,
+// and a failure leaves the company database as it was (and keeps no copy).
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
-                            const QString& key = DatabasePassword());
+                            clsHuffman& coder, const QString& key = DatabasePassword());
 
 // Removes a database file the program wrote for itself, with its log files.
 void RemoveDatabaseFile(const QString& path);

@@ -6,7 +6,6 @@
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
 #include "core/prompts.h"
-#include "core/settings.h"
 #include "core/widgets.h"
 #include "datacare/companyfile.h"
 
@@ -83,7 +82,7 @@ void frmRestore::File1_Click() {
         FileRequest request;
         request.kind = FileRequest::OpenFile;
         request.title = kTitle;
-        request.directory = ProgramPath(QStringLiteral("Backup"));
+        request.directory = BackupFolder();
         request.filter = QStringLiteral("Backup files (*.bk)");
         const QString chosen = ChooseFile(request);
         if (chosen.isEmpty()) return;
@@ -133,8 +132,8 @@ void frmRestore::BackupChecked(const QString& backupFile) {
         EndRun();
         return;
     }
-    startWork([decoded = RestoreTempPath(),
-               keepPath](clsHuffman&) { RestoreCompanyDatabase(decoded, keepPath); },
+    startWork([decoded = RestoreTempPath(), keepPath](
+                  clsHuffman& coder) { RestoreCompanyDatabase(decoded, keepPath, coder); },
               [this] { Restored(); });
 }
 

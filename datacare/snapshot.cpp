@@ -1,11 +1,10 @@
 #include "datacare/snapshot.h"
 
 #include "core/runtimeerror.h"
+#include "datacare/privatefile.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -160,14 +159,14 @@ QByteArray EncryptedSnapshot(Database& db) {
 
 void WriteEncryptedSnapshot(Database& db, const QString& path) {
     const QByteArray image = EncryptedSnapshot(db);
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner) &&
-                         file.write(image) == image.size() && file.commit();
-    if (!written)
-        throw RuntimeError(
-            75, QStringLiteral("Cannot write the snapshot '%1': %2").arg(path, file.errorString()),
-            kSource);
+    try {
+        WriteFileReplacing(path, image, kSource);
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(e.number(),
+                           QStringLiteral("Cannot write the snapshot '%1': %2")
+                               .arg(path, e.description()),
+                           kSource);
+    }
 }
 
 }  // namespace tolvane

@@ -1,8 +1,8 @@
 #include "shell/autobackup.h"
 
 #include "core/errorbox.h"
-#include "core/settings.h"
 #include "datacare/clshuffman.h"
+#include "datacare/companyfile.h"
 #include "datacare/snapshot.h"
 
 #include <QDir>
@@ -10,27 +10,25 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace tolvane {
 
 namespace {
-constexpr QFile::Permissions kOwnerFolder =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-
-void makeFolder(const QString& path) {
-    if (QFileInfo(path).isDir()) return;
-    if (!QDir().mkdir(path) || !QFile::setPermissions(path, kOwnerFolder))
-        throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(path));
-}
-
 void removeFile(const QString& path) {
     // Removed without forcing: a file marked read-only stays and is an error (even for root).
-    if (!(QFileInfo(path).permissions() & QFile::WriteOwner) || !QFile::remove(path))
-        throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(path));
+    if (!(QFileInfo(path).permissions() & QFile::WriteOwner))
+        throw FileStepError(QStringLiteral("delete"), path, EACCES);
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        throw FileStepError(QStringLiteral("delete"), path, errno);
 }
 }  // namespace
 
 QString AutoBackupFolder(const QDate& day) {
-    return QDir(ProgramPath(QStringLiteral("Backup")))
+    return QDir(BackupFolder())
         .filePath(QLocale::system().toString(day, QStringLiteral("ddd")));
 }
 
@@ -45,8 +43,8 @@ AutoBackupResult TakeAutoBackup(Database& db, clsHuffman& coder, const QDate& da
     const QString part = target + QStringLiteral(".part");
     QByteArray snapshot;
     try {
-        makeFolder(ProgramPath(QStringLiteral("Backup")));
-        makeFolder(AutoBackupFolder(day));
+        MakeOwnerFolder(BackupFolder());
+        MakeOwnerFolder(AutoBackupFolder(day));
         if (QFileInfo::exists(target)) return result;  // the day's backup is taken
         // A consistent copy of the database, never a file caught in the middle of a write.
         snapshot = EncryptedSnapshot(db);
@@ -61,8 +59,9 @@ AutoBackupResult TakeAutoBackup(Database& db, clsHuffman& coder, const QDate& da
         return result;
     }
     try {
-        if (!QFile::rename(part, target))
-            throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(target));
+        if (::rename(QFile::encodeName(part).constData(),
+                     QFile::encodeName(target).constData()) != 0)
+            throw FileStepError(QStringLiteral("rename to"), target, errno);
         // Only now the same weekday's older backups go.
         const QDir folder(AutoBackupFolder(day));
         for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden)) {

@@ -7,15 +7,18 @@
 #include "core/modvouchermodify.h"
 #include "core/options.h"
 #include "core/passwordhash.h"
+#include "core/programstart.h"
 #include "core/prompts.h"
 #include "core/settings.h"
 #include "core/widgets.h"
 #include "datacare/coderjob.h"
+#include "datacare/companyfile.h"
 #include "shell/autobackup.h"
 #include "shell/mdimain.h"
 #include "shell/shellstore.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -187,7 +190,8 @@ void frmLogin::Form_Load(QWidget* splash) {
 
 // What the load's work off the window thread leaves for the window thread.
 struct frmLogin::LoadWork {
-    bool readOnly = false;
+    bool fileReadOnly = false;
+    bool folderReadOnly = false;
     AutoBackupResult backup;
 };
 
@@ -199,10 +203,15 @@ void frmLogin::TakeAutoBackup() {
         Qt::SingleShotConnection);
     Huffman->start([day, work](clsHuffman& coder) {
         const QString path = ProgramPath(QString::fromLatin1(kCompanyDbFile));
-        // Opened for reading only: a file found unusable is left exactly as it is. Its error
-        // ends the start-up.
-        const auto db = Database::openReadOnly(path, DatabasePassword());
-        work->readOnly = !Database::writableFile(path);
+        RemoveRestoreLeftovers();
+        // Checked for reading only first: a file found unusable is left exactly as it is, with
+        // nothing beside it. Its error ends the start-up.
+        Database::openReadOnly(path, DatabasePassword());
+        work->fileReadOnly = !Database::writableFile(path);
+        work->folderReadOnly = !Database::writableFolder(path);
+        // The copy is taken under the engine's lock, so another program's save is wholly in
+        // it or not at all.
+        const auto db = Database::open(path, DatabasePassword());
         work->backup = tolvane::TakeAutoBackup(*db, coder, day);
     });
 }
@@ -212,13 +221,10 @@ void frmLogin::AutoBackupDone(const LoadWork& work) {
         EndLoad(Huffman->error());
         return;
     }
-    if (work.readOnly)
-        MsgBox(QStringLiteral("The company database %1 is read-only: no slip or setting can be "
-                              "saved. Ask your administrator to allow writing to it, then start "
-                              "the program again.")
-                   .arg(ProgramPath(QString::fromLatin1(kCompanyDbFile))),
-               Buttons::Ok, Icon::Exclamation);
-    ReportAutoBackup(work.backup);
+    if (work.fileReadOnly || work.folderReadOnly)
+        ReportReadOnly(work);
+    else
+        ReportAutoBackup(work.backup);
     try {
         FillUserList();
     } catch (const std::exception& e) {
@@ -226,6 +232,24 @@ void frmLogin::AutoBackupDone(const LoadWork& work) {
         return;
     }
     EndLoad(std::nullopt);
+}
+
+// One notice: nothing can be saved, what to make writable, and (as the backup folder may be
+// read-only too) whether the day's backup failed.
+void frmLogin::ReportReadOnly(const LoadWork& work) {
+    const QString path = ProgramPath(QString::fromLatin1(kCompanyDbFile));
+    const QString folder = QStringLiteral("its folder ") + QFileInfo(path).absolutePath();
+    const QString what = !work.folderReadOnly ? QStringLiteral("it")
+                         : work.fileReadOnly  ? QStringLiteral("it and to ") + folder
+                                              : folder;
+    QString text = QStringLiteral("The company database %1 is read-only: no slip or setting can "
+                                  "be saved. Ask your administrator to allow writing to %2, then "
+                                  "start the program again.")
+                       .arg(path, what);
+    const auto& failed = work.backup.fileError ? work.backup.fileError : work.backup.coderError;
+    if (failed)
+        text += QStringLiteral("\r\rThe day's backup was not taken: %1").arg(failed->description());
+    MsgBox(text, Buttons::Ok, Icon::Exclamation);
 }
 
 void frmLogin::EndLoad(const std::optional<RuntimeError>& failure) {
@@ -240,7 +264,7 @@ void frmLogin::EndLoad(const std::optional<RuntimeError>& failure) {
             failure->source()));
         theLogin = nullptr;
         deleteLater();
-        MdiMain::ExitProgram();
+        MdiMain::ExitProgram(kStartFailed);
     } else {
         show();
     }
@@ -337,7 +361,7 @@ void frmLogin::cmdLogin_Click() {
     });
     if (!ok && !MdiMain::exists() && !modVoucherModify::CurrentUserPosition.isEmpty()) {
         // The main window could not load: end in order after the error box.
-        MdiMain::ExitProgram();
+        MdiMain::ExitProgram(kStartFailed);
     }
 }
 

@@ -68,6 +68,7 @@ private:
     void FillUserList();
     void TakeAutoBackup();
     void AutoBackupDone(const LoadWork& work);
+    void ReportReadOnly(const LoadWork& work);
     void EndLoad(const std::optional<RuntimeError>& failure);
     void ShowPasswordPanel();
     void ShowUserList();

@@ -57,7 +57,8 @@ void frmSplash::Form_Load() {
 void frmSplash::LoadSplashPicture() {
     const QString package = ProgramPath(QString::fromLatin1(kPackageDbFile));
     if (QFileInfo::exists(package)) {
-        auto db = Database::open(package);
+        // Only read: the delivered file stays as it is.
+        auto db = Database::openReadOnly(package);
         if (const auto row = shellstore::FirstDevelopRow(*db)) {
             // A stored Null keeps the built-in picture; the picture file is not tried.
             if (!isNull(row->value(QStringLiteral("SplashPicture"))))
@@ -151,8 +152,8 @@ QPixmap frmSplash::BuiltInPicture() {
     return pm;
 }
 
-void Main() {
-    Trapped([] {
+bool Main() {
+    return Trapped([] {
         auto* splash = new frmSplash;
         splash->show();
         splash->repaint();

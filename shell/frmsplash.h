@@ -38,7 +38,7 @@ private:
 // picture. Shows nothing.
 bool LoadPictureFromField(QLabel* target, const Row& row, const QString& fieldName);
 
-// Starts the program: shows the splash.
-void Main();
+// Starts the program: shows the splash. False, after the error box, when it cannot show.
+bool Main();
 
 }  // namespace tolvane

@@ -5,7 +5,9 @@
 #include "core/errorbox.h"
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
+#include "core/prompts.h"
 #include "core/settings.h"
+#include "datacare/coderjob.h"
 #include "shell/acpribbon.h"
 #include "shell/dailysummary.h"
 #include "shell/shellstore.h"
@@ -13,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,7 +37,7 @@ namespace tolvane {
 
 namespace {
 MdiMain* theMain = nullptr;
-std::function<void()> exitHandler;
+std::function<void(int)> exitHandler;
 
 const char* kFeedbackAddress = "mailto:support@tolvane.example";
 int requestTimeoutMs = 30000;
@@ -59,13 +62,18 @@ MdiMain* MdiMain::instance() {
 
 bool MdiMain::exists() { return theMain != nullptr; }
 
-void MdiMain::setExitHandler(std::function<void()> handler) { exitHandler = std::move(handler); }
+void MdiMain::setExitHandler(std::function<void(int)> handler) { exitHandler = std::move(handler); }
 
-void MdiMain::ExitProgram() {
+void MdiMain::setExitHandler(std::function<void()> handler) {
+    exitHandler = handler ? [handler = std::move(handler)](int) { handler(); }
+                          : std::function<void(int)>();
+}
+
+void MdiMain::ExitProgram(int status) {
     if (exitHandler)
-        exitHandler();
+        exitHandler(status);
     else
-        QApplication::exit(0);
+        QApplication::exit(status);
 }
 
 MdiMain::MdiMain() {
@@ -421,7 +429,7 @@ void MdiMain::ACPRibbon2_ButtonClick(const QString& ID, const QString& Caption) 
         else if (ID == QLatin1String("5")) mnuCompanyInfo_Click();
         else if (ID == QLatin1String("6")) mnuOptions_Click();
         else if (ID == QLatin1String("7")) mnuUserProfile_Click();
-        else if (ID == QLatin1String("9")) ExitProgram();
+        else if (ID == QLatin1String("9") && !EndRefused()) ExitProgram();
     });
 }
 
@@ -471,5 +479,22 @@ void MdiMain::mnuSendFeedback_Click() {
 }
 
 void MdiMain::mnuExit_Click() { Trapped([this] { close(); }); }
+
+bool MdiMain::EndRefused() {
+    // A backup or restore cut off would leave its files half written.
+    if (!CoderJob::anyRunning()) return false;
+    MsgBox(QStringLiteral("A backup or restore is not finished yet. Wait until it is done, then "
+                          "exit the program."),
+           Buttons::Ok, Icon::Exclamation);
+    return true;
+}
+
+void MdiMain::closeEvent(QCloseEvent* event) {
+    if (EndRefused()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
 
 }  // namespace tolvane

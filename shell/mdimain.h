@@ -30,9 +30,12 @@ public:
     // The one main window, created and loaded on first use (the login's first access).
     static MdiMain* instance();
     static bool exists();
-    // What "end the program at once" does; tests replace it.
+    // What "end the program at once" does; tests replace it. The handler gets the program's
+    // exit status: 0 for a normal end, kStartFailed (core/programstart.h) for a start that
+    // cannot go on.
+    static void setExitHandler(std::function<void(int)> handler);
     static void setExitHandler(std::function<void()> handler);
-    static void ExitProgram();
+    static void ExitProgram(int status = 0);
 
     ~MdiMain() override;
 
@@ -78,6 +81,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // A summary went out; the text is a carriage return, "Confirmation = " and the reply.
@@ -97,6 +101,8 @@ private:
     // keys. True when the shortcut was dealt with here.
     bool takeMnemonic(QObject* receiver, const QShortcutEvent& event);
     QAbstractButton* windowButton(const QKeySequence& key) const;
+    // True, after telling the user to wait, while a backup or restore still runs.
+    bool EndRefused();
     // The company database was restored: what the window read from it is read again.
     void CompanyReplaced();
     // Opens the single instance of a window, creating it with make when it is not open.

@@ -3,6 +3,9 @@
 #include "core/settings.h"
 #include "tests/support/testsupport.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -139,7 +142,7 @@ private slots:
         QTest::addColumn<QString>("description");  // %1: the file
         QTest::newRow("unreadable")
             << "unreadable" << qint64(err::CannotOpen)
-            << "The file '%1' cannot be opened: permission to read it is denied.";
+            << "The file 'Bookwell12.mdb' in the folder '%2' cannot be opened: Permission denied.";
         QTest::newRow("empty") << "empty" << qint64(11) << "The file '%1' is damaged: it is empty.";
         QTest::newRow("cut short")
             << "cut" << qint64(11) << "The file '%1' is damaged: database disk image is malformed.";
@@ -177,7 +180,9 @@ private slots:
                 QFAIL("opened an unusable file");
             } catch (const RuntimeError& e) {
                 QCOMPARE(e.number(), number);
-                QCOMPARE(e.description(), description.arg(path));
+                QCOMPARE(e.description(), QString(description)
+                                              .replace(QStringLiteral("%1"), path)
+                                              .replace(QStringLiteral("%2"), home.path()));
             }
             if (readOnly) QCOMPARE(bytes(path), before);
         }
@@ -198,6 +203,85 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RuntimeError, addSlip(*db, 1, QStringLiteral("KA01")));
         db.reset();
         QCOMPARE(bytes(path), before);
+    }
+
+    // As an ordinary user (root ignores the bits): a file or a folder that may not be written
+    // is read, and left exactly as it was, with nothing beside it; one that cannot be read at
+    // all is refused with the file, its folder and the cause. Once writable, all is normal.
+    void permissions_data() {
+        QTest::addColumn<unsigned>("fileMode");
+        QTest::addColumn<unsigned>("folderMode");
+        QTest::addColumn<QString>("refusal");  // empty: read; %1 the folder
+        QTest::newRow("file read-only") << 0444u << 0700u << QString();
+        QTest::newRow("folder read-only") << 0600u << 0500u << QString();
+        QTest::newRow("both read-only") << 0444u << 0500u << QString();
+        QTest::newRow("file unreadable")
+            << 0200u << 0700u
+            << "The file 'Bookwell12.mdb' in the folder '%1' cannot be opened: Permission denied.";
+        QTest::newRow("folder not searchable")
+            << 0600u << 0600u
+            << "The folder '%1' cannot be searched for the file 'Bookwell12.mdb': Permission "
+               "denied.";
+    }
+    void permissions() {
+        QFETCH(unsigned, fileMode);
+        QFETCH(unsigned, folderMode);
+        QFETCH(QString, refusal);
+        if (RanAsOrdinaryUser()) return;
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
+        addSlip(*company(home), 1, QStringLiteral("KA01"));
+        const QStringList files = QDir(home.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray before = bytes(path);
+        {
+            ModeFor file(path, fileMode);
+            ModeFor folder(home.path(), folderMode);
+            for (bool readOnly : {false, true}) {
+                try {
+                    auto db = readOnly ? Database::openReadOnly(path, DatabasePassword())
+                                       : company(home);
+                    QVERIFY2(refusal.isEmpty(), "opened a file it cannot read");
+                    QVERIFY(db->isReadOnly());
+                    QCOMPARE(vehicles(*db, QStringLiteral("SELECT VehicleNo FROM Voucher")),
+                             QStringList{QStringLiteral("KA01")});
+                    QVERIFY_THROWS_EXCEPTION(RuntimeError, addSlip(*db, 2, QStringLiteral("KA02")));
+                } catch (const RuntimeError& e) {
+                    QCOMPARE(e.number(), err::CannotOpen);
+                    QCOMPARE(e.description(), refusal.arg(home.path()));
+                }
+            }
+        }
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), files);
+        QCOMPARE(bytes(path), before);
+        auto db = company(home);
+        QVERIFY(!db->isReadOnly());
+        addSlip(*db, 2, QStringLiteral("KA02"));
+        db.reset();
+        QCOMPARE(QDir(home.path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    // A read of a read-only file by the engine alone leaves side files with the file's mode;
+    // once the file may be written, the next open mends them and works.
+    void sideFilesOfAReadOnlyReadAreMended() {
+        if (RanAsOrdinaryUser()) return;
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Bookwell12.mdb"));
+        {
+            ModeFor readOnly(path, 0444);
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+                     SQLITE_OK);
+            sqlite3_exec(raw, "PRAGMA key = 'quoxfernal'; SELECT count(*) FROM Voucher;", nullptr,
+                         nullptr, nullptr);
+            sqlite3_close(raw);
+            QCOMPARE(modeOf(path + QStringLiteral("-shm")), 0444u);
+        }
+        auto db = company(home);
+        QVERIFY(!db->isReadOnly());
+        addSlip(*db, 1, QStringLiteral("KA01"));
+        db.reset();
+        QCOMPARE(vehicles(*company(home), QStringLiteral("SELECT VehicleNo FROM Voucher")),
+                 QStringList{QStringLiteral("KA01")});
     }
 
     void rowsCrossConnections() {

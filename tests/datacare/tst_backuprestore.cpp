@@ -35,6 +35,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
 using namespace tolvane;
 using slipfixture::storedSlip;
 
@@ -73,8 +78,10 @@ QByteArray bytesOf(const QString& path) {
 QList<QByteArray> companyOnDisk() {
     return {bytesOf(CompanyFilePath()), bytesOf(CompanyFilePath() + "-wal")};
 }
+// The copies of replaced data a restore kept, and anything a restore left in the data folder.
 QStringList keptCopies() {
-    return QDir(dbModule::DataPath()).entryList({"Bookwell12_*.mdb"}, QDir::Files);
+    return QDir(BackupFolder()).entryList({"Bookwell12_*"}, QDir::Files) +
+           QDir(dbModule::DataPath()).entryList({"Bookwell12_*"}, QDir::Files);
 }
 
 // Picks the one company in the chooser that the window's "Select Company" opens.
@@ -111,6 +118,23 @@ void encodeFile(const QString& source, const QString& path) {
     coder.EncodeFileOrThrow(source, path);
 }
 
+// Files of this process may grow to at most bytes for the rest of the scope: a write past
+// that fails as it would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
 QWidget* openWindow(QWidget* w) {
     ShowForm(w);
     return w;
@@ -125,6 +149,7 @@ class tst_BackupRestore : public QObject {
 
 private slots:
     void init() {
+        clock_.set(kNow);
         setClock(&clock_);
         modVoucherModify::CurrentUserPosition = "SUPER USER";
         MdiMain::setExitHandler([] {});
@@ -230,8 +255,10 @@ private slots:
         QCOMPARE(vehicles(*companion), backedUp);
         QCOMPARE(companion->scalar("PRAGMA integrity_check").toString(), QString("ok"));
         QCOMPARE(companion->scalar("PRAGMA journal_mode").toString(), QString("wal"));
-        // The replaced data is kept, under the key.
-        auto keptDb = Database::open(kept, DatabasePassword());
+        // The replaced data is kept as a backup, under the key.
+        clsHuffman coder;
+        coder.DecodeFileTo(kept, home.file("kept.mdb"));
+        auto keptDb = Database::open(home.file("kept.mdb"), DatabasePassword());
         QCOMPARE(vehicles(*keptDb), QStringList({"MH12AB1111", "MH12AB3333"}));
         QCOMPARE(keptCopies(), QStringList{QFileInfo(kept).fileName()});
 
@@ -335,6 +362,145 @@ private slots:
         // The window stays for another try.
         QVERIFY(restore->isVisible());
         QVERIFY(child<QPushButton>(restore, "cmdRestore")->isEnabled());
+    }
+
+    // A wrong restore is undone in the restore window: the data it replaced is a backup that
+    // the file chooser offers, and restoring it brings every row back.
+    void keptCopyUndoesARestore() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "PB10Y1111");
+        const QString wrong = home.file("wrong.bk");
+        writeBackup(wrong);
+        dbModule::ExecuteSQL("DELETE FROM Voucher");
+        addSlip(1, "MH12X1111");
+        addSlip(2, "MH12X2222");
+        dbModule::ExecuteSQL("UPDATE Company SET City = 'Ludhiana'");
+        const QStringList x = test::contents(dbModule::Company());
+
+        auto restoreFrom = [&](const QString& file) {
+            auto* restore = openWindow(new frmRestore);
+            chooseCompany(restore);
+            prompts.answerText(file);
+            click(restore, "File1");
+            prompts.answer(Answer::Yes);
+            click(restore, "cmdRestore");
+            QVERIFY(finishWork(restore));
+        };
+        restoreFrom(wrong);
+        QCOMPARE(vehicles(dbModule::Company()), QStringList{"PB10Y1111"});
+        const QString kept = ReplacedCopyPath(kNow);
+        QVERIFY(prompts.lastMessage().text.endsWith("The present data is kept in\r" + kept));
+        const FileRequest chooser = prompts.asked().at(prompts.asked().size() - 2).file;
+        QCOMPARE(chooser.directory, QFileInfo(kept).absolutePath());
+        QVERIFY(QDir::match(chooser.filter.section('(', 1).chopped(1), QFileInfo(kept).fileName()));
+
+        clock_.advanceSecs(60);
+        restoreFrom(kept);
+        QCOMPARE(test::contents(dbModule::Company()), x);
+        QCOMPARE(prompts.messageTexts().size(), 2);  // the two questions
+    }
+
+    // Exit while a backup or a restore is written waits for it: refused with a word why, from
+    // the ribbon and from the window's close; nothing half written is left, and the database
+    // is as the run leaves it.
+    void exitWaitsForTheWork() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+        QList<int> exits;
+        MdiMain::setExitHandler([&](int status) { exits << status; });
+        MdiMain* main = MdiMain::instance();
+        main->show();
+        const QString wait =
+            "A backup or restore is not finished yet. Wait until it is done, then exit the "
+            "program.";
+        auto exitRefused = [&] {
+            prompts.clear();
+            QTest::mouseClick(main->ACPRibbon2->button("9"), Qt::LeftButton);
+            QVERIFY(!main->close());
+            QCOMPARE(prompts.messageTexts(), QStringList({wait, wait}));
+            QCOMPARE(exits, QList<int>());
+        };
+
+        const QList<QByteArray> before = companyOnDisk();
+        QTemporaryDir media;
+        main->menuItem("mnuBackup")->trigger();
+        QWidget* backup = main->singleInstance("frmBackup");
+        chooseCompany(backup);
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        click(backup, "cmdCreateBackup");
+        exitRefused();
+        QVERIFY(finishWork(backup));
+        QVERIFY(companyOnDisk() == before);
+        const QString file = media.filePath("1_Sunrise Weighbridge_Backup.bk");
+
+        addSlip(2, "MH12AB2222");
+        main->menuItem("mnuRestore")->trigger();
+        QWidget* restore = main->singleInstance("frmRestore");
+        chooseCompany(restore);
+        prompts.answerText(file);
+        click(restore, "File1");
+        auto* job = restore->findChild<CoderJob*>();
+        int ends = 0;
+        connect(job, &CoderJob::finished, this, [&] {
+            // The backup was read and the restore asked; now it is written into the database.
+            if (++ends > 1) return;
+            QVERIFY(job->isRunning());
+            exitRefused();
+        });
+        click(restore, "cmdRestore");
+        exitRefused();  // while the backup is read
+        prompts.answer(Answer::Yes);
+        QVERIFY(finishWork(restore));
+        QCOMPARE(ends, 2);
+        QCOMPARE(vehicles(dbModule::Company()), QStringList{"MH12AB1111"});
+        QCOMPARE(keptCopies(), QStringList{QFileInfo(ReplacedCopyPath(kNow)).fileName()});
+
+        QTest::mouseClick(main->ACPRibbon2->button("9"), Qt::LeftButton);
+        QCOMPARE(exits, QList<int>{0});
+    }
+
+    // The data a restore replaces cannot be kept: nothing is restored, and the box says where
+    // and why.
+    void restoreThatCannotKeepThePresentData_data() {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no room") << "no room" << "Disk full";
+        QTest::newRow("backup folder read-only") << "read-only" << "Permission denied";
+    }
+    void restoreThatCannotKeepThePresentData() {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, cause);
+        if (test::RanAsOrdinaryUser()) return;
+        test::TestHome home;
+        dbModule::OpenCompanyDatabase();
+        const QString file = home.file("today.bk");
+        writeBackup(file);
+        addSlip(1, "MH12AB1111");
+        const QList<QByteArray> before = companyOnDisk();
+        clsHuffman coder;
+        DecodeAndCheckBackup(coder, file);
+        const QString kept = ReplacedCopyPath(kNow);
+        QVERIFY(QDir().mkdir(BackupFolder()));
+        try {
+            std::optional<test::ModeFor> readOnly;
+            std::optional<FileSizeLimit> full;
+            if (obstacle == "read-only")
+                readOnly.emplace(BackupFolder(), 0500);
+            else
+                full.emplace(2048);
+            RestoreCompanyDatabase(RestoreTempPath(), kept, coder);
+            QFAIL("restored without keeping the present data");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.description(), "The present data cannot be kept in '" + kept + "': " + cause);
+        }
+        QVERIFY(companyOnDisk() == before);
+        QCOMPARE(vehicles(dbModule::Company()), QStringList{"MH12AB1111"});
+        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void restoreRefusesUntilAllowedAndConfirmed() {

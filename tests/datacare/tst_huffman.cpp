@@ -582,7 +582,9 @@ private slots:
         QVERIFY(!QFile::exists(temp));
         QCOMPARE(live->scalar(QStringLiteral("SELECT CompanyName FROM Company")).toString(),
                  QStringLiteral("Restored Scales"));
-        QCOMPARE(QDir(home.path()).entryList({QStringLiteral("Bookwell12_replaced_*.mdb")}).size(), 1);
+        const QStringList kept = QDir(home.file(QStringLiteral("Backup")))
+                                     .entryList({QStringLiteral("Bookwell12_replaced_*.bk")});
+        QCOMPARE(kept.size(), 1);
         QCOMPARE(prompts.asked().size(), 0);
     }
 };

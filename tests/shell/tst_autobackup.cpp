@@ -114,7 +114,9 @@ private slots:
         QFile::setPermissions(older, QFile::ReadOwner);
         TakeAutoBackup(coder, week);
         QCOMPARE(prompts.asked().size(), 3);
-        QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 75\r"));
+        QCOMPARE(prompts.lastMessage().text,
+                 "Error No. : 75\rPath/File access error: cannot delete '" + older +
+                     "': Permission denied");
         QVERIFY(QFileInfo::exists(older));
         QVERIFY(QFileInfo::exists(AutoBackupFile(week)));
     }

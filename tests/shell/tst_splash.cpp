@@ -1,6 +1,8 @@
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/dbmodule.h"
 #include "core/errorbox.h"
+#include "core/programstart.h"
 #include "core/settings.h"
 #include "shell/autobackup.h"
 #include "shell/frmlogin.h"
@@ -218,8 +220,9 @@ private slots:
         QTest::newRow("unreadable")
             << "unreadable"
             << ErrorBoxText(3051,
-                            "The file '%1' cannot be opened: permission to read it is denied. "
-                            "The program cannot start without its company database.",
+                            "The file 'Bookwell12.mdb' in the folder '%2' cannot be opened: "
+                            "Permission denied. The program cannot start without its company "
+                            "database.",
                             ErrorBoxForm::First);
         QTest::newRow("cut in half")
             << "cut"
@@ -244,8 +247,8 @@ private slots:
         QFETCH(QString, box);
         test::TestHome home;
         test::ScriptedPrompter prompts;
-        int exits = 0;
-        MdiMain::setExitHandler([&] { ++exits; });
+        QList<int> exits;
+        MdiMain::setExitHandler([&](int status) { exits << status; });
         const QString file = home.file("Bookwell12.mdb");
         const QByteArray key = qgetenv("TOLVANE_DB_PASSWORD");
         if (damage == "missing") QFile::remove(file);
@@ -260,20 +263,129 @@ private slots:
         splash->Timer1_Timer();
         QTRY_VERIFY(splash.isNull());
         qputenv("TOLVANE_DB_PASSWORD", key);
-        QCOMPARE(prompts.messageTexts(), QStringList{box.arg(file)});
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{QString(box).replace("%1", file).replace("%2", home.path())});
         QCOMPARE(bytesOf(file), before);
         if (damage == "read-only") {
             QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
             QVERIFY(frmLogin::instance() && frmLogin::instance()->isVisible());
             QVERIFY(QFileInfo::exists(AutoBackupFile(tolvane::clock().now().date())));
-            QCOMPARE(exits, 0);
+            QCOMPARE(exits, QList<int>());
             delete frmLogin::instance();
         } else {
+            // Said to whoever started the program, too.
             QCOMPARE(prompts.lastMessage().icon, Icon::None);
             QVERIFY(!frmLogin::instance());
             QVERIFY(!QFileInfo::exists(home.file("Backup")));
-            QCOMPARE(exits, 1);
+            QCOMPARE(exits, QList<int>{kStartFailed});
         }
+        // Nothing is left beside a file that was only read or refused.
+        QVERIFY(!QFileInfo::exists(file + "-wal"));
+        QVERIFY(!QFileInfo::exists(file + "-shm"));
+    }
+
+    // Started by an ordinary user (root ignores the bits) on a company database that may not be
+    // written, or not read: one notice, or one box and the end of the program; the files are as
+    // they were, with nothing beside them; writable again, the next start is normal.
+    void startupAsAnOrdinaryUser_data() {
+        QTest::addColumn<unsigned>("fileMode");
+        QTest::addColumn<unsigned>("folderMode");
+        QTest::addColumn<QString>("box");  // %1: the file, %2: the folder; empty for none
+        const QString notice =
+            "The company database %1 is read-only: no slip or setting can be saved. Ask your "
+            "administrator to allow writing to %3, then start the program again.";
+        const QString noBackup =
+            "\r\rThe day's backup was not taken: Path/File access error: cannot create the "
+            "folder '%2/Backup': Permission denied";
+        QTest::newRow("writable") << 0600u << 0700u << QString();
+        QTest::newRow("file read-only") << 0444u << 0700u << QString(notice).replace("%3", "it");
+        QTest::newRow("folder read-only")
+            << 0600u << 0500u << QString(notice).replace("%3", "its folder %2") + noBackup;
+        QTest::newRow("both read-only")
+            << 0444u << 0500u << QString(notice).replace("%3", "it and to its folder %2") + noBackup;
+        QTest::newRow("file unreadable")
+            << 0200u << 0700u
+            << ErrorBoxText(3051,
+                            "The file 'Bookwell12.mdb' in the folder '%2' cannot be opened: "
+                            "Permission denied. The program cannot start without its company "
+                            "database.",
+                            ErrorBoxForm::First);
+        QTest::newRow("folder not searchable")
+            << 0600u << 0600u
+            << ErrorBoxText(3051,
+                            "The folder '%2' cannot be searched for the file 'Bookwell12.mdb': "
+                            "Permission denied. The program cannot start without its company "
+                            "database.",
+                            ErrorBoxForm::First);
+    }
+    void startupAsAnOrdinaryUser() {
+        QFETCH(unsigned, fileMode);
+        QFETCH(unsigned, folderMode);
+        QFETCH(QString, box);
+        if (test::RanAsOrdinaryUser()) return;
+        test::TestHome home;
+        QList<int> exits;
+        MdiMain::setExitHandler([&](int status) { exits << status; });
+        const QStringList databases{"Bookwell12.mdb", "Companies12.mdb", "Package.mdb"};
+        QList<QByteArray> before;
+        for (const QString& name : databases) before << bytesOf(home.file(name));
+        const bool refused = box.startsWith("Error No. : ");
+        {
+            test::ScriptedPrompter prompts;
+            test::ModeFor file(home.file("Bookwell12.mdb"), fileMode);
+            test::ModeFor folder(home.path(), folderMode);
+            QPointer<frmSplash> splash = started();
+            QVERIFY(splash);
+            splash->Timer1_Timer();
+            QTRY_VERIFY(splash.isNull());
+            const QString expected =
+                QString(box).replace("%1", home.file("Bookwell12.mdb")).replace("%2", home.path());
+            QCOMPARE(prompts.messageTexts(), box.isEmpty() ? QStringList() : QStringList{expected});
+            QCOMPARE(exits, refused ? QList<int>{kStartFailed} : QList<int>());
+            QCOMPARE(frmLogin::instance() != nullptr, !refused);
+            if (frmLogin::instance()) QVERIFY(frmLogin::instance()->isVisible());
+            delete frmLogin::instance();
+            dbModule::CompanyDb.reset();
+        }
+        // Each database as it was; beside a file only read or refused, nothing at all.
+        for (int i = 0; i < databases.size(); ++i)
+            QVERIFY2(bytesOf(home.file(databases[i])) == before[i], qPrintable(databases[i]));
+        QStringList expected = databases;
+        if (!box.contains("backup was not taken") && !refused) expected.prepend("Backup");
+        QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 expected);
+
+        // Writable again: no box, and a save goes in.
+        test::ScriptedPrompter prompts;
+        QPointer<frmSplash> splash = started();
+        splash->Timer1_Timer();
+        QTRY_VERIFY(splash.isNull());
+        QCOMPARE(prompts.messageTexts(), QStringList());
+        QVERIFY(frmLogin::instance() && frmLogin::instance()->isVisible());
+        delete frmLogin::instance();
+        QVERIFY(!dbModule::Company().isReadOnly());
+        dbModule::ExecuteSQL("UPDATE Company SET City = 'Ludhiana'");
+        QCOMPARE(exits, refused ? QList<int>{kStartFailed} : QList<int>());
+    }
+
+    // A restore cut off by a crash or a power cut leaves its decoded copy; the next start
+    // removes it.
+    void leftoversOfACutOffRestoreGo() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        MdiMain::setExitHandler([] {});
+        const QStringList leftovers{"Bookwell12_bk.mdb", "Bookwell12_bk.mdb-shm",
+                                    "Bookwell12_bk.mdb-wal", "Bookwell12_bk.mdb.Xq3vZ1"};
+        for (const QString& name : leftovers) writeFile(home.file(name), QByteArray(4096, 'x'));
+        writeFile(home.file("Bookwell12_bk.mdb.notes"), "kept");
+        QPointer<frmSplash> splash = started();
+        splash->Timer1_Timer();
+        QTRY_VERIFY(splash.isNull());
+        QVERIFY(frmLogin::instance() && frmLogin::instance()->isVisible());
+        delete frmLogin::instance();
+        for (const QString& name : leftovers) QVERIFY2(!QFileInfo::exists(home.file(name)), qPrintable(name));
+        QVERIFY(QFileInfo::exists(home.file("Bookwell12_bk.mdb.notes")));
+        QVERIFY(prompts.asked().isEmpty());
     }
 };
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/runtimeerror.h"
+
+#include <QByteArray>
+#include <QString>
+#include <utility>
+
+#include <unistd.h>
+
+namespace tolvane {
+
+// The run-time error of a failed file call, by the system's error code: Jet's number and words
+// ("Permission denied", "Disk full"), with the system's own words where Jet has none. creating
+// tells a missing folder ("Path not found") from a missing file.
+RuntimeError FileError(int code, const QString& source, bool creating = false);
+
+// Writes data as the file path, replacing it only once the new file is complete and on disk,
+// so a failure never leaves a half-written file under that name. New files are readable by
+// their owner only: they hold company data. Throws FileError.
+void WriteFileReplacing(const QString& path, const QByteArray& data, const QString& source);
+
+// A file descriptor, closed when it goes.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+}  // namespace tolvane
