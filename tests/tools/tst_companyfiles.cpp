@@ -48,7 +48,11 @@ private slots:
         QVERIFY(QFile::link(root, root + QStringLiteral("/b/deep/up")));
         QVERIFY(QFile::link(root + QStringLiteral("/b"), root + QStringLiteral("/link-to-b")));
         QVERIFY(QFile::link(QStringLiteral("."), root + QStringLiteral("/g/self")));
+        // One kept in the engine's rollback journal mode, as a file from elsewhere may be.
+        Database::open(root + QStringLiteral("/b/Bookwell12.mdb"), DatabasePassword())
+            ->executeScript(QStringLiteral("PRAGMA journal_mode = DELETE;"));
         const QByteArray before = fileBytes(root + QStringLiteral("/Bookwell12.mdb"));
+        const QByteArray beforeB = fileBytes(root + QStringLiteral("/b/Bookwell12.mdb"));
 
         QCOMPARE(walk(root),
                  QStringList({QStringLiteral("Alpha | . | 2026-04-01 | Bookwell12.mdb"),
@@ -57,6 +61,7 @@ private slots:
                               QStringLiteral("Golf | g/h | 2023-04-01 | Bookwell12.mdb")}));
         // Listing writes nothing and leaves nothing beside the files.
         QVERIFY(fileBytes(root + QStringLiteral("/Bookwell12.mdb")) == before);
+        QVERIFY(fileBytes(root + QStringLiteral("/b/Bookwell12.mdb")) == beforeB);
         QCOMPARE(folderEntries(root + QStringLiteral("/b")),
                  QStringList({QStringLiteral("Bookwell12.mdb"), QStringLiteral("deep")}));
         // A walk that starts below a loop's link ends too.

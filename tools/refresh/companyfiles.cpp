@@ -46,7 +46,8 @@ std::optional<CompanyFile> ReadCompanyFile(const QString& path, const QString& k
     std::shared_ptr<Database> db;
     std::optional<Row> company;
     try {
-        db = Database::open(path, key);
+        // Listing only reads: the file stays as it lies, whatever its journal mode.
+        db = Database::openReadOnly(path, key);
         company = FirstCompanyRow(*db);
     } catch (const RuntimeError&) {
         return std::nullopt;
