@@ -13,7 +13,6 @@
 #include "core/widgets.h"
 
 #include <QCloseEvent>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -230,6 +228,14 @@ QLineEdit* SlipForm::OtherWeightBox() const {
     QLineEdit* chosen = ChosenWeightBox();
     if (!chosen) return nullptr;
     return chosen == txtGrossWt ? txtTareWt : txtGrossWt;
+}
+
+QLineEdit* SlipForm::MissingWeightBox() const {
+    const bool noGross = boxValue(txtGrossWt) == 0;
+    const bool noTare = boxValue(txtTareWt) == 0;
+    if (noGross != noTare) return noGross ? txtGrossWt : txtTareWt;
+    QLineEdit* chosen = ChosenWeightBox();
+    return chosen ? chosen : txtGrossWt;
 }
 
 QLineEdit* SlipForm::WeighedBox() const {
@@ -668,133 +674,6 @@ void SlipForm::ApplyRecordRights() {
         cmdSave->show();
     if (!Allowed(entry, QStringLiteral("Delete"))) cmdDelete->hide();
     if (!Allowed(entry, QStringLiteral("Print"))) cmdPrint->hide();
-}
-
-// ---- Pending slips and the second weighing ----
-
-void SlipForm::txtVchNo_KeyDown(int keyCode) {
-    if (keyCode == 13)
-        LookUpPendingSlip();
-    else if (keyCode == 32)
-        OpenPendingSearch();
-}
-
-void SlipForm::LookUpPendingSlip() {
-    std::optional<double> id;
-    const bool ran = Trapped(ErrorBoxForm::First, [&] {
-        id = SlipStore::company().pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText());
-    });
-    if (!ran) return;
-    if (id) {
-        TakePendingSlip(*id);
-        return;
-    }
-    // Passing over a proposed or shown number with Enter looks for nothing the operator asked.
-    if (!vchNoTyped_) return;
-    // Nothing is loaded and the typed number stays: it may be a new slip's own number, so once
-    // told, the operator goes on to the next field as Enter does everywhere.
-    EnterAsTab::keepFocus(this);
-    QPointer<SlipForm> self(this);
-    TellNoPendingSlip(QStringLiteral("No. ") + NumberForm(Val(txtVchNo->text())));
-    if (!self) return;
-    txtVchNo->setFocus();
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(txtVchNo, &tab);
-}
-
-void SlipForm::OpenPendingSearch() {
-    fraSearch->show();
-    SearchPendingSlips();
-    if (lv1->topLevelItemCount() > 0) lv1->setFocus();
-}
-
-void SlipForm::SearchPendingSlips() {
-    lv1->clear();
-    Trapped(ErrorBoxForm::First, [this] {
-        const QVector<Row> rows = SlipStore::company().pendingSlips(
-            cboGrossTare->currentText(), txtSearch->text(), txtSearch1->text());
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows.size());
-        for (const Row& r : rows) {
-            const QDateTime date = storedToDateTime(r.value(QStringLiteral("FromDate")));
-            auto* item = new QTreeWidgetItem(QStringList{
-                SlipStore::valueText(r.value(QStringLiteral("VchNo"))),
-                SlipStore::valueText(r.value(QStringLiteral("VehicleNo"))),
-                SlipStore::valueText(r.value(QStringLiteral("SupplierName"))),
-                SlipStore::valueText(r.value(QStringLiteral("GrossWt"))),
-                SlipStore::valueText(r.value(QStringLiteral("TareWt"))),
-                date.isValid() ? date.date().toString(QStringLiteral("dd-MM")) : QString(),
-                SlipStore::valueText(r.value(QStringLiteral("VoucherID")))});
-            for (int column : {2, 3, 4, 5}) item->setTextAlignment(column, Qt::AlignCenter);
-            items << item;
-        }
-        lv1->addTopLevelItems(items);
-    });
-    // The focus stays where the operator types; Enter or a double click takes a row.
-    if (lv1->topLevelItemCount() > 0) lv1->setCurrentItem(lv1->topLevelItem(0));
-}
-
-void SlipForm::SearchBox_KeyDown(int keyCode) {
-    if (keyCode == 13) TakeFirstListedSlip();
-}
-
-void SlipForm::TakeFirstListedSlip() {
-    if (lv1->topLevelItemCount() > 0) {
-        TakePendingSlip(Val(lv1->topLevelItem(0)->text(6)));
-        return;
-    }
-    EnterAsTab::keepFocus(this);
-    QStringList typed;
-    if (!txtSearch->text().isEmpty())
-        typed << QStringLiteral("Slip No. \"%1\"").arg(txtSearch->text());
-    if (!txtSearch1->text().isEmpty())
-        typed << QStringLiteral("Vehicle No. \"%1\"").arg(txtSearch1->text());
-    TellNoPendingSlip(typed.isEmpty()
-                          ? QString()
-                          : QStringLiteral("matching ") + typed.join(QStringLiteral(" and ")));
-}
-
-void SlipForm::TellNoPendingSlip(const QString& what) {
-    QString text = QStringLiteral("No pending slip");
-    if (!what.isEmpty()) text += QLatin1Char(' ') + what;
-    text += QStringLiteral(" is waiting for a %1 weighing.").arg(cboGrossTare->currentText());
-    MsgBox(text, Buttons::Ok, Icon::Information, windowTitle());
-}
-
-void SlipForm::lv1_KeyDown(int keyCode) {
-    if (keyCode == 13) lv1_DblClick();
-}
-
-void SlipForm::lv1_DblClick() {
-    const QList<QTreeWidgetItem*> selected = lv1->selectedItems();
-    if (selected.isEmpty()) return;
-    TakePendingSlip(Val(selected.first()->text(6)));
-}
-
-void SlipForm::TakePendingSlip(double voucherId) {
-    const bool shown = ModifyFields(voucherId);
-    PrepareSecondWeighing();
-    if (shown) StartWeighing();
-    MissingWeightBox()->setFocus();
-    EnterAsTab::keepFocus(this);
-}
-
-QLineEdit* SlipForm::MissingWeightBox() const {
-    const bool noGross = boxValue(txtGrossWt) == 0;
-    const bool noTare = boxValue(txtTareWt) == 0;
-    if (noGross != noTare) return noGross ? txtGrossWt : txtTareWt;
-    QLineEdit* chosen = ChosenWeightBox();
-    return chosen ? chosen : txtGrossWt;
-}
-
-void SlipForm::PrepareSecondWeighing() {
-    for (QWidget* w : {static_cast<QWidget*>(dtpToDate), toTimeSlot_,
-                       static_cast<QWidget*>(lblTo1), static_cast<QWidget*>(lblTo2),
-                       static_cast<QWidget*>(lblTo3), static_cast<QWidget*>(txtSecondCharges)})
-        w->show();
-    const QDateTime now = tolvane::clock().now();
-    dtpToDate->setDate(now.date());
-    SetToTimeText(QLocale::c().toString(now.time(), kind_.timeFormat));
 }
 
 // ---- Navigation ----
