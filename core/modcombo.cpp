@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <memory>
+
 namespace modCombo {
 
 void FillCombo(QComboBox* combo, const QString& sql, bool addNA, const tolvane::Params& params) {
@@ -48,9 +50,22 @@ void AttachAutoComplete(QComboBox* combo) {
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
-    // textEdited comes only from the user, so a value set by the program is never lengthened.
-    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                     [combo](const QString&) { ComboAutoComplete(combo); });
+    QLineEdit* edit = combo->lineEdit();
+    // How long the text is without its selection, as it stood before the edit under way: an
+    // edit completes only when it made the text longer than that. Backspace, Delete and Cut
+    // shorten it, or take away just the selected completion, and leave what remains as it is.
+    auto kept = std::make_shared<qsizetype>(0);
+    const auto settle = [edit, kept] { *kept = edit->text().size() - edit->selectedText().size(); };
+    // textEdited comes only from the user, so a value set by the program is never lengthened;
+    // an edit raises it before textChanged and selectionChanged, so kept is still the length
+    // from before the edit.
+    QObject::connect(edit, &QLineEdit::textEdited, combo, [combo, kept, settle](const QString& t) {
+        if (t.size() > *kept) ComboAutoComplete(combo);
+        settle();
+    });
+    QObject::connect(edit, &QLineEdit::textChanged, combo, settle);
+    QObject::connect(edit, &QLineEdit::selectionChanged, combo, settle);
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, combo, settle);
 }
 
 }  // namespace modCombo

@@ -15,8 +15,10 @@ void FillCombo(QComboBox* combo, const QString& sql, bool addNA, const tolvane::
 // and selects the added tail, so the next typed character replaces it.
 void ComboAutoComplete(QComboBox* combo);
 
-// Makes an editable combo box a free-text box with the completion above: typing completes,
-// text set by the program never does, and Enter never adds the text to the list.
+// Makes an editable combo box a free-text box with the completion above: an edit that lengthens
+// the text completes it; one that shortens it (Backspace, Delete, Cut) leaves what remains, so a
+// name that begins a stored one can be entered. Text set by the program never completes, and
+// Enter never adds the text to the list.
 void AttachAutoComplete(QComboBox* combo);
 
 }  // namespace modCombo

@@ -362,6 +362,48 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), combo(w.get(), "cboSupplierName"));
     }
 
+    // A vehicle number that begins a stored one is entered by taking the completion away; Enter
+    // then finds no tare, as no slip of that vehicle has one.
+    void shortenedNameStays_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QKeySequence>("key");
+        for (const QString& w : {kAuto, kManual}) {
+            const char* k = w == kAuto ? "auto" : "manual";
+            QTest::addRow("Backspace / %s", k) << w << QKeySequence(Qt::Key_Backspace);
+            QTest::addRow("Delete / %s", k) << w << QKeySequence(Qt::Key_Delete);
+            QTest::addRow("Cut / %s", k) << w << QKeySequence(QKeySequence::Cut);
+        }
+    }
+    void shortenedNameStays() {
+        QFETCH(QString, window);
+        QFETCH(QKeySequence, key);
+        Env env;
+        env.setOption("OT22", "Y");
+        addVoucher(env.db(), {{"VoucherID", 12},
+                              {"TransactionType", "Weight Slip"},
+                              {"VehicleNo", "HR 26 T 1"},
+                              {"TareWt", 7450}});
+        auto w = openWindow(window);
+        box(w.get(), "txtGrossWt")->setText("15000");
+        QComboBox* v = combo(w.get(), "cboVehicleNo");
+        v->setFocus();
+        QTest::keyClicks(v, "HR 26 T");
+        QCOMPARE(v->currentText(), QString("HR 26 T 1"));
+        QCOMPARE(v->lineEdit()->selectedText(), QString(" 1"));
+        QTest::keySequence(v, key);
+        QCOMPARE(v->currentText(), QString("HR 26 T"));
+        // A further shortening leaves what remains too; typing completes again.
+        QTest::keyClick(v, Qt::Key_Backspace);
+        QCOMPARE(v->currentText(), QString("HR 26 "));
+        QTest::keyClicks(v, "T");
+        QCOMPARE(v->currentText(), QString("HR 26 T 1"));
+        QTest::keySequence(v, key);
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(v->currentText(), QString("HR 26 T"));
+        QCOMPARE(box(w.get(), "txtTareWt")->text(), QString());
+        QCOMPARE(env.prompts.asked().size(), 0);
+    }
+
     void tarePickUpFailure_data() {
         QTest::addColumn<QString>("window");
         addBoth("lost table");
