@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -153,6 +154,12 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !w->isWidgetType() || (w != window_ && !window_->isAncestorOf(w))) return false;
     if (w != QApplication::focusWidget()) return false;  // seen once, at the focused control
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+        // A focused button is pressed by Enter, as by Space, and keeps the focus: moving on
+        // would leave the next button under a Space meant for this one.
+        if (!key->isAutoRepeat()) button->click();
+        return true;
+    }
     // The control handles Enter first; the Tab keystroke follows it, like a typed Tab.
     QPointer<QWidget> target(w);
     pending_ = true;

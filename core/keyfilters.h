@@ -61,7 +61,7 @@ private:
 };
 
 // Enter in any control of an entry window also moves the focus on, as Tab does, after the
-// control has handled the key itself.
+// control has handled the key itself; Enter on a push button presses it and moves nothing.
 class EnterAsTab : public QObject {
     Q_OBJECT
 public:

@@ -5,11 +5,12 @@
 #include "tests/support/testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QClipboard>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -165,6 +166,45 @@ private slots:
         QTest::qWait(20);
         QVERIFY(second->hasFocus() || other.hasFocus());
         QVERIFY(!first->hasFocus());
+    }
+
+    // Enter on a focused push button presses it once, whether or not the button takes Enter
+    // itself, and leaves the focus on it; a check box is a box, and Enter moves on from it.
+    void enterPressesAFocusedButton_data() {
+        QTest::addColumn<bool>("autoDefault");
+        QTest::newRow("plain button") << false;
+        QTest::newRow("auto-default button") << true;
+    }
+    void enterPressesAFocusedButton() {
+        QFETCH(bool, autoDefault);
+        QWidget w;
+        new QVBoxLayout(&w);
+        auto* check = new QCheckBox("Pending", &w);
+        auto* save = new QPushButton("&Save", &w);
+        auto* next = new QPushButton("&Next", &w);
+        save->setAutoDefault(autoDefault);
+        for (QWidget* c : {static_cast<QWidget*>(check), static_cast<QWidget*>(save),
+                           static_cast<QWidget*>(next)})
+            w.layout()->addWidget(c);
+        int saves = 0, nexts = 0;
+        connect(save, &QPushButton::clicked, [&] { ++saves; });
+        connect(next, &QPushButton::clicked, [&] { ++nexts; });
+        EnterAsTab::install(&w);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Return);
+        QTRY_VERIFY(save->hasFocus());
+        QCOMPARE(saves, 0);
+        QTest::keyClick(save, Qt::Key_Return);
+        QCOMPARE(saves, 1);
+        QTest::qWait(20);
+        QVERIFY(save->hasFocus());
+        QTest::keyClick(save, Qt::Key_Space);
+        QCOMPARE(saves, 2);
+        QCOMPARE(nexts, 0);
+        QVERIFY(check->isChecked() == false);
     }
 
     void fillCombo_data() {

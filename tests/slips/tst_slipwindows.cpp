@@ -175,6 +175,33 @@ private slots:
         }
     }
 
+    // Enter walks on to Save and then presses it: the slip is stored once, and the window goes
+    // back to the kind box for the next slip.
+    void enterOnSave_data() {
+        QTest::addColumn<QString>("window");
+        addBoth("Enter on Save");
+    }
+    void enterOnSave() {
+        QFETCH(QString, window);
+        Env env;
+        env.setOption("OT4", "N");
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("15000");
+        QLineEdit* charges = box(w.get(), "txtSecondCharges");
+        charges->setFocus();
+        QTest::keyClick(charges, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), button(w.get(), "cmdSave"));
+        QCOMPARE(env.count(), 0);
+        QTest::keyClick(button(w.get(), "cmdSave"), Qt::Key_Return);
+        QCOMPARE(env.count(), 1);
+        QCOMPARE(env.onlyRow().value("GrossWt").toDouble(), 15000.0);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), combo(w.get(), "cboGrossTare"));
+        QCOMPARE(env.count(), 1);
+        QCOMPARE(env.prompts.asked().size(), 0);
+    }
+
     // A click into a box highlights it too: the automatic window's read-only weights, and the
     // manual window's time box, which selects its text but leaves the highlight where it was.
     void clickInto_data() {
