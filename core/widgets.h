@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDateEdit>
+#include "core/datepicker.h"
+
+#include <QDateTimeEdit>
 #include <QIcon>
 #include <QString>
 
@@ -35,15 +37,6 @@ struct BusyCursor {
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// A date picker that Tab and Enter leave at once, instead of stepping through its sections.
-class DatePicker : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 // A date-and-time picker (its display format chooses what it shows, a time of day for

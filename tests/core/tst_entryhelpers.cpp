@@ -1,3 +1,4 @@
+#include "core/datepicker.h"
 #include "core/dbmodule.h"
 #include "core/keyfilters.h"
 #include "core/listhelpers.h"
@@ -205,6 +206,77 @@ private slots:
         QCOMPARE(saves, 2);
         QCOMPARE(nexts, 0);
         QVERIFY(check->isChecked() == false);
+    }
+
+    // A date is typed in the order the box shows it and is taken as typed, never fitted to the
+    // month or year on show; what can be no date is refused and Tab does not leave it. In the
+    // keys, \b is Backspace and \x1b Escape.
+    void datePickerTyping_data() {
+        QTest::addColumn<QDate>("shown");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");  // after the keys and a Tab
+        QTest::addColumn<bool>("leaves");
+        QTest::addColumn<bool>("backwards");  // entered by Shift+Tab
+        const QDate nov(2025, 11, 20), mar(2025, 3, 5);
+        QTest::newRow("29th of February while a common year shows")
+            << mar << "29022024"
+            << "29-02-2024" << true << false;
+        QTest::newRow("31st of December while November shows") << nov << "31122025"
+                                                               << "31-12-2025" << true << false;
+        QTest::newRow("with separators") << nov << "31-12-2025"
+                                         << "31-12-2025" << true << false;
+        QTest::newRow("single digits and slashes") << nov << "5/3/2024"
+                                                   << "05-03-2024" << true << false;
+        QTest::newRow("the day alone") << nov << "7"
+                                       << "07-11-2025" << true << false;
+        QTest::newRow("mended by Backspace") << nov << "3102\b\b1122025"
+                                             << "31-12-2025" << true << false;
+        QTest::newRow("31st of February refused") << mar << "31022024"
+                                                  << "31-0-2025" << false << false;
+        QTest::newRow("29th of February of a common year refused") << mar << "29022023"
+                                                                   << "29-02-202" << false << false;
+        QTest::newRow("31st of the November on show is no date") << nov << "31"
+                                                                 << "31-11-2025" << false << false;
+        QTest::newRow("entered by Shift+Tab") << nov << "31122025"
+                                              << "31-12-2025" << true << true;
+        QTest::newRow("Escape gives the date back") << nov << "3102\x1b"
+                                                    << "20-11-2025" << true << false;
+    }
+    void datePickerTyping() {
+        QFETCH(QDate, shown);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QFETCH(bool, leaves);
+        QFETCH(bool, backwards);
+        QWidget w;
+        new QVBoxLayout(&w);
+        auto* before = new QLineEdit(&w);
+        auto* picker = new DatePicker(&w);
+        auto* after = new QLineEdit(&w);
+        for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(picker),
+                           static_cast<QWidget*>(after)})
+            w.layout()->addWidget(c);
+        picker->setDisplayFormat("dd-MM-yyyy");
+        picker->setDate(shown);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* from = backwards ? after : before;
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY(picker->hasFocus());
+        QTest::keyClicks(picker, keys);
+        QTest::keyClick(picker, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(picker->hasFocus(), !leaves);
+        QCOMPARE(picker->findChild<QLineEdit*>()->text(), text);
+        // The box holds the typed date once it is one; until then the date it had.
+        QCOMPARE(picker->date(), leaves ? QDate::fromString(text, "dd-MM-yyyy") : shown);
+        if (leaves) return;
+        // Leaving by the mouse gives the date back too.
+        QTest::mouseClick(after, Qt::LeftButton);
+        after->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(picker->findChild<QLineEdit*>()->text(), shown.toString("dd-MM-yyyy"));
+        QCOMPARE(picker->date(), shown);
     }
 
     void fillCombo_data() {

@@ -202,6 +202,38 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
     }
 
+    // Dates typed day, month, year into the date boxes, reached by Enter while November shows,
+    // are the dates the boxes hold and the slip stores.
+    void typedDates_data() {
+        QTest::addColumn<QString>("window");
+        addBoth("typed dates");
+    }
+    void typedDates() {
+        QFETCH(QString, window);
+        Env env;
+        env.setOption("OT4", "N");
+        env.clock.set(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("15000");
+        const auto typeDate = [&](const char* from, const char* picker, const QString& keys) {
+            QLineEdit* previous = box(w.get(), from);
+            previous->setFocus();
+            QTest::keyClick(previous, Qt::Key_Return);
+            QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(w.get(), picker));
+            QTest::keyClicks(QApplication::focusWidget(), keys);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_VERIFY(QApplication::focusWidget() != child<QWidget>(w.get(), picker));
+        };
+        typeDate("txtGatePassNo", "dtpFromDate", "31122025");
+        typeDate("txtFirstCharges", "dtpToDate", "29-02-2024");
+        QCOMPARE(child<QDateEdit>(w.get(), "dtpFromDate")->date(), QDate(2025, 12, 31));
+        QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 2, 29));
+        save(w.get());
+        QCOMPARE(env.count(), 1);
+        QCOMPARE(env.onlyRow().text("FromDate").left(10), QString("2025-12-31"));
+    }
+
     // A click into a box highlights it too: the automatic window's read-only weights, and the
     // manual window's time box, which selects its text but leaves the highlight where it was.
     void clickInto_data() {

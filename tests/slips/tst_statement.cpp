@@ -206,6 +206,28 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), "txtSearch2"));
     }
 
+    // A range typed day, month, year while November shows is the range listed.
+    void typedRange() {
+        Env env;
+        env.clock.set(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
+        addVoucher(env.db(), slip(1, 21, QDate(2024, 2, 28)));
+        addVoucher(env.db(), slip(2, 22, QDate(2024, 2, 29)));
+        addVoucher(env.db(), slip(3, 23, QDate(2025, 12, 30)));
+        addVoucher(env.db(), slip(4, 24, QDate(2025, 12, 31)));
+        addVoucher(env.db(), slip(5, 25, QDate(2026, 1, 1)));
+        auto w = openStatement();
+        QDateEdit* from = picker(w.get(), "dtpFromDate");
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(from, "29022024");
+        QTest::keyClick(from, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), picker(w.get(), "dtpToDate"));
+        QTest::keyClicks(QApplication::focusWidget(), "31/12/2025");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), combo(w.get(), "cboType"));
+        runStatement(w.get());
+        QCOMPARE(slipNos(w.get()), (QStringList{"22", "23", "24"}));
+    }
+
     void listColumns() {
         Env env;
         addVoucher(env.db(), slip(41, 12, kToday,
