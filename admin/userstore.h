@@ -65,8 +65,8 @@ public:
         LastUser,
         LastSuperUser,
         Gone,
-        PositionGone,       // the position given does not exist
-        PositionNotGiven,   // the logged-in user may not give the position
+        PositionGone,      // the position given does not exist
+        PositionNotGiven,  // the logged-in user may not give the position
     };
     // Numbers the user and stores it in one transaction, unless another user has the name or
     // the position may not be given; sets userId. On failure nothing is stored. A blank name

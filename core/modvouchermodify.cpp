@@ -20,9 +20,9 @@ QVariant GetUserRight(const QString& position, const QString& entry, const QStri
 
 QVariant GetUserRight(tolvane::Database& db, const QString& position, const QString& entry,
                       const QString& action) {
-    const auto row = db.firstRow(
-        QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? AND Entry = ?"),
-        {position, entry});
+    const auto row =
+        db.firstRow(QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? AND Entry = ?"),
+                    {position, entry});
     if (!row) return QString(QLatin1String(""));
     for (const char* name : {"Add", "Modify", "Delete", "View", "Print"})
         if (action == QLatin1String(name)) return row->value(action);

@@ -72,10 +72,11 @@ struct AccountsEnv : Env {
     }
     // A position with the next number and no rights rows.
     void addPosition(const QString& name) {
-        db().addRow(QStringLiteral("Position"),
-                    {{QStringLiteral("PositionId"),
-                      number(QStringLiteral("SELECT COALESCE(MAX(PositionId), 0) + 1 FROM Position"))},
-                     {QStringLiteral("PositionName"), name}});
+        db().addRow(
+            QStringLiteral("Position"),
+            {{QStringLiteral("PositionId"),
+              number(QStringLiteral("SELECT COALESCE(MAX(PositionId), 0) + 1 FROM Position"))},
+             {QStringLiteral("PositionName"), name}});
     }
     // One rights row; flags in the order Add, Modify, Delete, View, Print.
     void addRights(const QString& position, const QString& entry, const QVariantList& flags) {

@@ -267,10 +267,12 @@ private slots:
         QTest::addColumn<QString>("command");  // "new", "update" or "delete"
         QTest::addColumn<QString>("meanwhile");
         const QString moved = "UPDATE Users SET UserPosition = 'Weigher' WHERE UserName = 'boss'";
+        // clang-format off
         QTest::newRow("new, deleted") << "new" << "DELETE FROM Users WHERE UserName = 'boss'";
         QTest::newRow("new, moved") << "new" << moved;
         QTest::newRow("update, moved") << "update" << moved;
         QTest::newRow("delete, moved") << "delete" << moved;
+        // clang-format on
     }
     void anAccountChangedMeanwhileWritesNothing() {
         QFETCH(QString, command);

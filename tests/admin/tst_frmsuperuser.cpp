@@ -49,8 +49,9 @@ private slots:
         QFETCH(QString, message);
         AccountsEnv env;
         // No rights apply here.
-        env.db().execute("UPDATE UserProfile SET \"Add\" = 'N', Modify = 'N', \"Delete\" = 'N' "
-                         "WHERE Entry = 'User'");
+        env.db().execute(
+            "UPDATE UserProfile SET \"Add\" = 'N', Modify = 'N', \"Delete\" = 'N' "
+            "WHERE Entry = 'User'");
         auto w = openForm<frmSuperUser>();
         QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QString("Create Super User of Company"));
         for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete", "cmdClose"})

@@ -477,13 +477,16 @@ private slots:
         QTest::addColumn<QString>("position");   // chosen in the list
         QTest::addColumn<QString>("meanwhile");  // the other program's SQL
         QTest::addColumn<QString>("message");
-        const QString richer = "UPDATE UserProfile SET Modify = 'Y' WHERE Position = 'Helper' "
-                               "AND Entry = 'Purchase'";
+        const QString richer =
+            "UPDATE UserProfile SET Modify = 'Y' WHERE Position = 'Helper' "
+            "AND Entry = 'Purchase'";
         const QString deleted = "DELETE FROM Position WHERE PositionName = 'Trainee'";
-        const QString notGiven = "You may not give the position \"Helper\": it holds rights your "
-                                 "own position lacks. Nothing was saved.";
-        const QString gone = "The position \"Trainee\" no longer exists: nothing was saved. "
-                             "Choose another position.";
+        const QString notGiven =
+            "You may not give the position \"Helper\": it holds rights your "
+            "own position lacks. Nothing was saved.";
+        const QString gone =
+            "The position \"Trainee\" no longer exists: nothing was saved. "
+            "Choose another position.";
         // clang-format off
         QTest::newRow("new account, poorer position") << "ravi" << "ghost" << "Trainee" << "" << "New user has been added.";
         QTest::newRow("colleague to a poorer position") << "ravi" << "sam" << "Trainee" << "" << "User updated";
