@@ -252,10 +252,31 @@ void frmOptions::cmdUpdate_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
         if (!BaudRateUsable()) return;
         const SettingsRecord s = SaveOptionsToRecord();
-        OptionsStore::company().save(s);
-        settings_ = s;
+        const auto stored = OptionsStore::company().save(settings_, s);
+        if (!stored) {
+            MsgBox(QStringLiteral("Another user changed some of the settings you changed here "
+                                  "since this window showed them: nothing was saved. The "
+                                  "settings are shown again as they are now; make your changes "
+                                  "again and save."),
+                   Buttons::Ok, Icon::Exclamation, windowTitle());
+            LoadOptionsIntoControls();
+            return;
+        }
+        settings_ = *stored;
+        ShowChangedElsewhere(s);
         MsgBox(QStringLiteral("Options updated"), Buttons::Ok, Icon::Information, windowTitle());
     });
+}
+
+void frmOptions::ShowChangedElsewhere(const SettingsRecord& saved) {
+    for (const auto& [field, control] : std::as_const(bound_)) {
+        const OptionField& f = OptionFieldNamed(field);
+        const OptionControl now = settings_.fields.value(field);
+        if (StoredOption(f, now) != StoredOption(f, saved.fields.value(field)))
+            showValue(control, now);
+    }
+    if (settings_.smsTime != saved.smsTime && settings_.smsTime.isValid())
+        dtpTime->setDateTime(settings_.smsTime);
 }
 
 bool frmOptions::BaudRateUsable() {

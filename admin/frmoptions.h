@@ -16,7 +16,8 @@ class QPushButton;
 
 // The settings window: the weighbridge settings, the SMS gateway and the time of the daily
 // summary. The milk-collection and accounting settings of the same row are never on screen;
-// the window keeps them as loaded and writes them back with the rest.
+// the window keeps them as loaded and writes them back with the rest. A save keeps what another
+// program changed since the window loaded (OptionsStore::save), and shows it.
 class frmOptions : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ private:
     void LoadOptionsIntoControls();
     // Controls to row: settings_ with the shown fields as the controls hold them.
     tolvane::SettingsRecord SaveOptionsToRecord() const;
+    // After a save: the fields another program changed meanwhile, kept by the save, as stored.
+    void ShowChangedElsewhere(const tolvane::SettingsRecord& saved);
     // Whether the port can use the typed baud rate; if not, says so and puts the focus there.
     bool BaudRateUsable();
     // Shows which device the chosen port number opens on this machine.
@@ -61,6 +64,6 @@ private:
 
     // The field each shown control edits.
     QVector<std::pair<QString, QWidget*>> bound_;
-    // The whole row as last loaded or saved.
+    // The whole row as last loaded or saved, as the database held it then.
     tolvane::SettingsRecord settings_;
 };

@@ -50,9 +50,12 @@ void frmUsers::Form_Load() {
 
 void frmUsers::FillPositions() {
     cboPosition->clear();
+    UserStore users = UserStore::company();
     for (const QString& name : PositionStore::company().positionNames())
         // Whoever holds "SUPER USER" has every right: only a super user may hand it on.
-        if (!sameName(name, kSuperUserPosition)) cboPosition->addItem(name);
+        if (!sameName(name, kSuperUserPosition) &&
+            users.mayGive(modVoucherModify::CurrentUserPosition, name))
+            cboPosition->addItem(name);
     if (isSuperUser()) cboPosition->addItem(kSuperUserPosition);
     cboPosition->setCurrentIndex(cboPosition->count() > 0 ? 0 : -1);
 }
@@ -123,6 +126,13 @@ void frmUsers::ShowUserFields(const UserAccount& user) {
     }
     if (at >= 0) cboPosition->setCurrentIndex(at);
     lockPosition(ownAccount(user));
+}
+
+void frmUsers::positionsChanged() {
+    if (adding())
+        FillPositions();
+    else
+        ShowUserFields(found());
 }
 
 QString frmUsers::deletedNotice() const {

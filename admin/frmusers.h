@@ -8,8 +8,8 @@ namespace tolvane {
 
 // The user accounts window. The rights entry "User" of the logged-in position decides which
 // of New, Search and Delete exist; a user who is not "SUPER USER" may open only accounts of
-// the own position and is never offered the position "SUPER USER". Nobody changes the position
-// of their own account.
+// the own position and is offered only the positions they may give (UserStore::mayGive),
+// never "SUPER USER". Nobody changes the position of their own account.
 class frmUsers : public UserAccountForm {
     Q_OBJECT
 public:
@@ -17,7 +17,7 @@ public:
 
 private:
     void Form_Load();
-    // The positions a user may be given, "SUPER USER" last and only for a super user.
+    // The positions the logged-in user may give, "SUPER USER" last and only for a super user.
     void FillPositions();
     // The position list of the logged-in user's own account is locked.
     void lockPosition(bool locked);
@@ -30,6 +30,7 @@ private:
     bool mayOpen(const UserAccount& user) const override;
     bool mayDelete() const override;
     void ShowUserFields(const UserAccount& user) override;
+    void positionsChanged() override;
     QString deletedNotice() const override;
 
     QComboBox* cboPosition;

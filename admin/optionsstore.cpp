@@ -215,6 +215,24 @@ OptionsStore OptionsStore::company() {
     return OptionsStore(dbModule::Company());
 }
 
+namespace {
+
+// How the three states of one value stand to each other: loaded (l), edited (e), stored now
+// (n), each as a save would write it.
+enum class Merge { Write, Keep, Conflict };
+template <class T>
+Merge merge(const T& l, const T& e, const T& n) {
+    if (n == l) return Merge::Write;  // nobody else changed it
+    if (e == l) return Merge::Keep;   // only the other did
+    return e == n ? Merge::Write : Merge::Conflict;
+}
+
+QVariant storedTime(const QDateTime& at) {
+    return at.isValid() ? QVariant(dateTimeToStored(at)) : QVariant();
+}
+
+}  // namespace
+
 SettingsRecord OptionsStore::load() {
     const auto row = FirstOptionsRow(db_);
     if (!row)
@@ -229,28 +247,51 @@ SettingsRecord OptionsStore::load() {
     return s;
 }
 
-void OptionsStore::save(const SettingsRecord& settings) {
+std::optional<SettingsRecord> OptionsStore::save(const SettingsRecord& loaded,
+                                                 const SettingsRecord& edited) {
+    Transaction tx(db_);
+    const SettingsRecord now = load();
+    SettingsRecord result = edited;
     QStringList sets;
     Params values;
     for (const OptionField& f : OptionFields()) {
-        const auto value = StoredOption(f, settings.fields.value(f.name));
+        const auto value = StoredOption(f, edited.fields.value(f.name));
+        switch (merge(StoredOption(f, loaded.fields.value(f.name)), value,
+                      StoredOption(f, now.fields.value(f.name)))) {
+            case Merge::Conflict:
+                return std::nullopt;
+            case Merge::Keep:
+                result.fields.insert(f.name, now.fields.value(f.name));
+                continue;
+            case Merge::Write:
+                break;
+        }
         if (!value) continue;
         sets << QStringLiteral("\"%1\" = ?").arg(f.name);
         values << *value;
     }
-    const QVariant at =
-        settings.smsTime.isValid() ? QVariant(dateTimeToStored(settings.smsTime)) : QVariant();
+    QVariant at = storedTime(edited.smsTime);
+    switch (merge(storedTime(loaded.smsTime), at, storedTime(now.smsTime))) {
+        case Merge::Conflict:
+            return std::nullopt;
+        case Merge::Keep:
+            result.smsTime = now.smsTime;
+            at = storedTime(now.smsTime);
+            break;
+        case Merge::Write:
+            break;
+    }
 
-    Transaction tx(db_);
-    if (db_.execute(QStringLiteral("UPDATE Options SET ") + sets.join(QStringLiteral(", ")) +
+    // load() found the row; every field may have been changed elsewhere alone.
+    if (!sets.isEmpty())
+        db_.execute(QStringLiteral("UPDATE Options SET ") + sets.join(QStringLiteral(", ")) +
                         firstRowOf("Options"),
-                    values) == 0)
-        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
-                           QStringLiteral("Options"));
+                    values);
     if (db_.execute(QStringLiteral("UPDATE VatJournal SET \"Date\" = ?") + firstRowOf("VatJournal"),
                     {at}) == 0)
         db_.addRow(QStringLiteral("VatJournal"), {{QStringLiteral("Date"), at}});
     tx.commit();
+    return result;
 }
 
 }  // namespace tolvane

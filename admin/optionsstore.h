@@ -64,10 +64,14 @@ public:
     // The first Options row as the controls show it, with the time of the first VatJournal
     // row. "No current record." when Options has no row.
     SettingsRecord load();
-    // Writes the settings into the first Options row and the time into the first VatJournal
-    // row, adding that row when the table is empty. One transaction: on any failure (no
-    // Options row among them) neither table changes.
-    void save(const SettingsRecord& settings);
+    // Writes settings edited from loaded (as load() gave them) into the first Options row and
+    // the time into the first VatJournal row, adding that row when the table is empty. Another
+    // program's change since loaded stays: a field the edit left as loaded is written only
+    // while the database still holds what was loaded. A field changed both here and there to
+    // different values refuses the save, and nothing is written: the result is then empty,
+    // otherwise the settings as now stored. One transaction: on any failure (no Options row
+    // among them) neither table changes.
+    std::optional<SettingsRecord> save(const SettingsRecord& loaded, const SettingsRecord& edited);
 
 private:
     Database& db_;

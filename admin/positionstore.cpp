@@ -2,6 +2,7 @@
 
 #include "admin/accountnames.h"
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
 
 namespace tolvane {
 
@@ -142,6 +143,7 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
         throw RuntimeError(5, QStringLiteral("A position needs a name."),
                            QStringLiteral("PositionStore"));
     Transaction tx(db_);
+    modVoucherModify::CheckLoggedInAccount(db_);
     if (nameTaken(stored.name)) return Outcome::NameTaken;
     stored.positionId = db_.nextNumber(kPosition, QStringLiteral("PositionId"));
     writeRows(stored);
@@ -153,6 +155,7 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
 
 void PositionStore::rewritePosition(const PositionRecord& rec) {
     Transaction tx(db_);
+    modVoucherModify::CheckLoggedInAccount(db_);
     removeRows(rec.positionId, rec.name);
     writeRows(rec);
     tx.commit();
@@ -160,6 +163,7 @@ void PositionStore::rewritePosition(const PositionRecord& rec) {
 
 PositionStore::Outcome PositionStore::deletePosition(qint64 positionId) {
     Transaction tx(db_);
+    modVoucherModify::CheckLoggedInAccount(db_);
     const auto row = db_.firstRow(
         QStringLiteral("SELECT PositionName FROM Position WHERE PositionId = ?"), {positionId});
     if (!row)

@@ -40,7 +40,9 @@ struct PositionItem {
 };
 
 // Positions and their rights rows. Users and rights rows refer to a position by its name,
-// which is unique as accountnames.h compares names and is stored without blanks around it.
+// which is unique as accountnames.h compares names and is stored without blanks around it. Every
+// write first checks the logged-in account as stored (CheckLoggedInAccount in
+// core/modvouchermodify.h) inside its transaction and lets its run-time error through.
 class PositionStore {
 public:
     explicit PositionStore(Database& db) : db_(db) {}

@@ -96,6 +96,23 @@ void UserAccountForm::keepSuperUser(const QString& userName, const QString& refu
            Buttons::Ok, Icon::Exclamation, windowTitle());
 }
 
+bool UserAccountForm::positionRefused(UserStore::Outcome outcome, const QString& position) {
+    if (outcome == UserStore::Outcome::PositionGone)
+        MsgBox(QStringLiteral("The position \"%1\" no longer exists: nothing was saved. Choose "
+                              "another position.")
+                   .arg(position),
+               Buttons::Ok, Icon::Exclamation, windowTitle());
+    else if (outcome == UserStore::Outcome::PositionNotGiven)
+        MsgBox(QStringLiteral("You may not give the position \"%1\": it holds rights your own "
+                              "position lacks. Nothing was saved.")
+                   .arg(position),
+               Buttons::Ok, Icon::Exclamation, windowTitle());
+    else
+        return false;
+    positionsChanged();
+    return true;
+}
+
 void UserAccountForm::ClearTextBoxes() {
     txtUserName->clear();
     txtPassword->clear();
@@ -120,7 +137,11 @@ void UserAccountForm::cmdAdd_Click() {
         else
             NewUser();
     } catch (const std::exception& e) {
-        notice(AsRuntimeError(e).description());
+        const RuntimeError error = AsRuntimeError(e);
+        if (error.number() == err::AccountChanged)
+            ShowErrorBox(error);
+        else
+            notice(error.description());
     }
 }
 
@@ -139,11 +160,13 @@ void UserAccountForm::SaveUser() {
     if (!CheckNewUser()) return;
     UserRecord rec;
     WriteUserFields(rec);
-    if (UserStore::company().addUser(rec) == UserStore::Outcome::NameTaken) {
+    const UserStore::Outcome outcome = UserStore::company().addUser(rec);
+    if (outcome == UserStore::Outcome::NameTaken) {
         reportNameTaken(rec.userName);
         txtUserName->setFocus();
         return;
     }
+    if (positionRefused(outcome, rec.position)) return;
     notice(QStringLiteral("New user has been added."));
     ClearTextBoxes();
     toIdle();
@@ -203,7 +226,9 @@ void UserAccountForm::UpdateUserRecord() {
     rec.userId = stored->userId;
     rec.position = stored->position;
     WriteUserFields(rec);
-    switch (UserStore::company().updateUser(rec)) {
+    const UserStore::Outcome outcome = UserStore::company().updateUser(rec);
+    if (positionRefused(outcome, rec.position)) return;
+    switch (outcome) {
         case UserStore::Outcome::NameTaken:
             notice(QStringLiteral("User Name: ") + rec.userName +
                    QStringLiteral(" already exists!"));

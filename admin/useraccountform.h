@@ -55,6 +55,8 @@ protected:
     virtual bool mayDelete() const { return true; }
     // Shows a found user beyond its name.
     virtual void ShowUserFields(const UserAccount& user) = 0;
+    // The positions that may be given changed since they were shown.
+    virtual void positionsChanged() {}
     virtual void clearFields() {}
     virtual QString deletedNotice() const = 0;
 
@@ -85,6 +87,8 @@ private:
     // Refuses a change that would leave nobody with the position "SUPER USER"; refused says
     // what was refused.
     void keepSuperUser(const QString& userName, const QString& refused);
+    // Says why the position was refused, when it was, and shows the positions anew.
+    bool positionRefused(UserStore::Outcome outcome, const QString& position);
     // The found user as stored now, when the logged-in user may still open it; otherwise
     // says why and gives nothing.
     std::optional<UserAccount> storedFoundUser();

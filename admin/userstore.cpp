@@ -1,7 +1,9 @@
 #include "admin/userstore.h"
 
 #include "admin/accountnames.h"
+#include "admin/positionstore.h"
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
 #include "core/passwordhash.h"
 
 namespace tolvane {
@@ -83,12 +85,48 @@ bool UserStore::lastSuperUser(qint64 userId) {
                {userId, kSuperUserPosition});
 }
 
+bool UserStore::mayGive(const QString& giver, const QString& position) {
+    if (giver == kSuperUserPosition) return true;
+    if (position == kSuperUserPosition) return false;
+    // Only a right the giver is denied can be one the position holds beyond the giver's.
+    QStringList entries;
+    db_.forEach(QStringLiteral("SELECT DISTINCT Entry FROM UserProfile WHERE Position = ? AND "
+                               "Entry IS NOT NULL"),
+                {giver}, [&](const Row& r) {
+                    entries << r.at(0).toString();
+                    return true;
+                });
+    using modVoucherModify::Denies;
+    using modVoucherModify::GetUserRight;
+    for (const QString& entry : std::as_const(entries))
+        for (const QString& flag : RightsFlagNames())
+            if (Denies(GetUserRight(db_, giver, entry, flag)) &&
+                !Denies(GetUserRight(db_, position, entry, flag)))
+                return false;
+    return true;
+}
+
+bool UserStore::positionExists(const QString& position) {
+    if (position == kSuperUserPosition) return true;
+    return db_.hasRow(QStringLiteral("SELECT 1 FROM Position WHERE PositionName = ?"), {position});
+}
+
+std::optional<UserStore::Outcome> UserStore::refusedPosition(const QString& giver,
+                                                             const QString& position) {
+    // A position without rights rows would hold every right.
+    if (!positionExists(position)) return Outcome::PositionGone;
+    if (!mayGive(giver, position)) return Outcome::PositionNotGiven;
+    return std::nullopt;
+}
+
 UserStore::Outcome UserStore::addUser(UserRecord& rec) {
     const QString name = storedName(rec.userName);
     // Hashing is slow on purpose: done before the write lock is taken.
     const QString hash = HashPassword(rec.password);
     Transaction tx(db_);
+    const QString giver = modVoucherModify::CheckLoggedInAccount(db_);
     if (nameTaken(name, std::nullopt)) return Outcome::NameTaken;
+    if (const auto refused = refusedPosition(giver, rec.position)) return *refused;
     const qint64 id = nextUserId();
     db_.addRow(kUsers, {{kUserId, id},
                         {QStringLiteral("UserName"), name},
@@ -104,8 +142,13 @@ UserStore::Outcome UserStore::updateUser(const UserRecord& rec) {
     const QString name = storedName(rec.userName);
     const QString hash = rec.password.isEmpty() ? QString() : HashPassword(rec.password);
     Transaction tx(db_);
-    if (!user(rec.userId)) return Outcome::Gone;
+    const QString giver = modVoucherModify::CheckLoggedInAccount(db_);
+    const auto stored = user(rec.userId);
+    if (!stored) return Outcome::Gone;
     if (nameTaken(name, rec.userId)) return Outcome::NameTaken;
+    // Keeping the stored position gives nothing.
+    if (rec.position != stored->position)
+        if (const auto refused = refusedPosition(giver, rec.position)) return *refused;
     if (rec.position != kSuperUserPosition && lastSuperUser(rec.userId))
         return Outcome::LastSuperUser;
     Fields fields = {{QStringLiteral("UserName"), name},
@@ -119,6 +162,7 @@ UserStore::Outcome UserStore::updateUser(const UserRecord& rec) {
 
 UserStore::Outcome UserStore::deleteUser(qint64 userId) {
     Transaction tx(db_);
+    modVoucherModify::CheckLoggedInAccount(db_);
     if (!user(userId)) return Outcome::Gone;
     // Someone must still be able to log in.
     if (count() <= 1) return Outcome::LastUser;

@@ -17,6 +17,11 @@ QString ErrorBoxText(long number, const QString& description, ErrorBoxForm form)
 }
 
 void ShowErrorBox(const RuntimeError& e, ErrorBoxForm form) {
+    // No fault to report to the vendor: the user has only to log in again.
+    if (e.number() == err::AccountChanged) {
+        MsgBox(e.description(), Buttons::Ok, Icon::Exclamation);
+        return;
+    }
     MsgBox(ErrorBoxText(e.number(), e.description(), form), Buttons::Ok, Icon::None);
 }
 

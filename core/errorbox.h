@@ -12,6 +12,7 @@ namespace tolvane {
 enum class ErrorBoxForm { First, Second, Short };
 
 QString ErrorBoxText(long number, const QString& description, ErrorBoxForm form);
+// An err::AccountChanged is shown as its description alone, with the exclamation icon.
 void ShowErrorBox(const RuntimeError& e, ErrorBoxForm form = ErrorBoxForm::First);
 // Turns any exception into the program's run-time error.
 RuntimeError AsRuntimeError(const std::exception& e);

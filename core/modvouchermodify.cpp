@@ -15,9 +15,14 @@ tolvane::Recordset NavigationSet;
 int CallingFormId = 0;
 
 QVariant GetUserRight(const QString& position, const QString& entry, const QString& action) {
-    const auto row = dbModule::Company().firstRow(
-        QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? AND Entry = ?"),
-        {position, entry});
+    return GetUserRight(dbModule::Company(), position, entry, action);
+}
+
+QVariant GetUserRight(tolvane::Database& db, const QString& position, const QString& entry,
+                      const QString& action) {
+    const auto row =
+        db.firstRow(QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? AND Entry = ?"),
+                    {position, entry});
     if (!row) return QString(QLatin1String(""));
     for (const char* name : {"Add", "Modify", "Delete", "View", "Print"})
         if (action == QLatin1String(name)) return row->value(action);
@@ -31,6 +36,19 @@ bool Denies(const QVariant& right) {
 
 bool Allowed(const QString& entry, const QString& action) {
     return !Denies(GetUserRight(CurrentUserPosition, entry, action));
+}
+
+QString CheckLoggedInAccount(tolvane::Database& db) {
+    const auto row = db.firstRow(QStringLiteral("SELECT UserPosition FROM Users WHERE UserID = ?"),
+                                 {CurrentUserId});
+    // Nobody logged in holds no account either.
+    if (CurrentUserPosition.isEmpty() || !row || tolvane::isNull(row->at(0)) ||
+        row->at(0).toString() != CurrentUserPosition)
+        throw tolvane::RuntimeError(
+            tolvane::err::AccountChanged,
+            QStringLiteral("Your account was changed by another user: log in again."),
+            QStringLiteral("modVoucherModify"));
+    return row->at(0).toString();
 }
 
 QColor ColorFromNumber(qint64 number) {

@@ -35,11 +35,20 @@ inline constexpr int kBuiltInSlip = 615;   // the built-in slip layout over Prin
 // no row for the entry; an empty (invalid) variant for an action that is not one of Add, Modify,
 // Delete, View, Print. Names match without regard to case. Errors pass to the caller.
 QVariant GetUserRight(const QString& position, const QString& entry, const QString& action);
+// The same on the given connection, inside its transaction when one is open.
+QVariant GetUserRight(tolvane::Database& db, const QString& position, const QString& entry,
+                      const QString& action);
 
 // Rights are denied only by the exact text "N".
 bool Denies(const QVariant& right);
 // GetUserRight for the logged-in position, read through the deny rule.
 bool Allowed(const QString& entry, const QString& action);
+
+// The logged-in account as it is stored now; its position. A write that acts with the
+// logged-in user's rights calls it inside its write transaction: when the account was deleted,
+// or no longer holds the position it logged in with (compared exactly), it throws
+// err::AccountChanged, whose box asks the user to log in again, and nothing may be written.
+QString CheckLoggedInAccount(tolvane::Database& db);
 
 // A colour number (red in the low byte, then green, then blue) as a colour.
 QColor ColorFromNumber(qint64 number);

@@ -127,7 +127,9 @@ void frmRestore::BackupChecked(const QString& backupFile) {
     const QPointer<frmRestore> self(this);
     const bool confirmed = ConfirmRestore(backupFile, keepPath);
     if (!self) return;
-    if (!confirmed) {
+    // Only while the account that may restore is stored as it logged in.
+    if (!confirmed ||
+        !Trapped([] { modVoucherModify::CheckLoggedInAccount(dbModule::Company()); })) {
         RemoveDatabaseFile(RestoreTempPath());
         EndRun();
         return;

@@ -1,5 +1,7 @@
 #include "datacare/nullrepair.h"
 
+#include "core/modvouchermodify.h"
+
 #include <QList>
 
 namespace tolvane {
@@ -54,6 +56,7 @@ const QList<Pass> kPasses = {
 void RemoveNulls(Database& db, const QString& replacement) {
     const bool replacementIsDate = storedToDateTime(replacement).isValid();
     Transaction transaction(db);
+    modVoucherModify::CheckLoggedInAccount(db);
     // One pass over each table: every field is tested on the row as it was read.
     for (const Pass& pass : kPasses) {
         QStringList sets, tests;

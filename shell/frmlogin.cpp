@@ -334,7 +334,8 @@ void frmLogin::cmdLogin_Click() {
         return;
     }
     bool ok = Trapped([&] {
-        // The name is looked up case-blind; the password is checked against its hash.
+        // The name is looked up as the users window tells names apart; the password is checked
+        // against its hash.
         const auto user = shellstore::UserNamed(dbModule::Company(), name);
         if (!user || !VerifyPassword(user->text(QStringLiteral("Password")), password)) {
             MsgBox(QStringLiteral("Access Denied!"), Buttons::Ok, Icon::Exclamation);

@@ -1,11 +1,16 @@
 #include "shell/shellstore.h"
 
+#include "admin/userstore.h"
+
 namespace tolvane::shellstore {
 
 Recordset Users(Database& db) { return db.query(QStringLiteral("SELECT * FROM Users ORDER BY UserName")); }
 
 std::optional<Row> UserNamed(Database& db, const QString& name) {
-    return db.firstRow(QStringLiteral("SELECT * FROM Users WHERE UserName = ? ORDER BY UserID"), {name});
+    // The account the users window takes for that name.
+    const auto account = UserStore(db).userNamed(name);
+    if (!account) return std::nullopt;
+    return db.firstRow(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"), {account->userId});
 }
 
 Recordset VatJournalRows(Database& db) {

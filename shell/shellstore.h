@@ -11,7 +11,8 @@ namespace shellstore {
 
 // Every user, by name.
 Recordset Users(Database& db);
-// The user with that name (compared without regard to case), if any.
+// The user with that name, compared as the users window compares names (admin/accountnames.h),
+// if any.
 std::optional<Row> UserNamed(Database& db, const QString& name);
 // The row holding the daily message time.
 Recordset VatJournalRows(Database& db);

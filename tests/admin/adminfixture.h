@@ -46,11 +46,17 @@ inline void typeText(QWidget* w, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// The fixture of the user and position windows: a logged-in position (and user number, 0 for
-// none known) of the test's choice, users with hashed passwords and rights rows.
+// The fixture of the user and position windows: a logged-in position and user number of the
+// test's choice, users with hashed passwords and rights rows. A super user with no number is
+// the delivered ADMIN (number 1); any other position with no number has no account, so the
+// windows' writes are refused until the test logs in as a user it added.
 struct AccountsEnv : Env {
     explicit AccountsEnv(const QString& position = QStringLiteral("SUPER USER"),
                          qint64 userId = 0) {
+        logIn(position,
+              userId == 0 && position == QLatin1String("SUPER USER") ? qint64(1) : userId);
+    }
+    void logIn(const QString& position, qint64 userId) {
         modVoucherModify::CurrentUserPosition = position;
         modVoucherModify::CurrentUserId = userId;
     }
@@ -63,6 +69,14 @@ struct AccountsEnv : Env {
                      {QStringLiteral("UserFullName"), name},
                      {QStringLiteral("UserPosition"), position},
                      {QStringLiteral("Password"), HashPassword(password)}});
+    }
+    // A position with the next number and no rights rows.
+    void addPosition(const QString& name) {
+        db().addRow(
+            QStringLiteral("Position"),
+            {{QStringLiteral("PositionId"),
+              number(QStringLiteral("SELECT COALESCE(MAX(PositionId), 0) + 1 FROM Position"))},
+             {QStringLiteral("PositionName"), name}});
     }
     // One rights row; flags in the order Add, Modify, Delete, View, Print.
     void addRights(const QString& position, const QString& entry, const QVariantList& flags) {

@@ -2,6 +2,7 @@
 // writes back (the fields never on screen included), the daily summary's time, and failures.
 #include "admin/frmoptions.h"
 #include "core/errorbox.h"
+#include "core/settings.h"
 #include "tests/admin/adminfixture.h"
 
 #include <QDateTimeEdit>
@@ -294,6 +295,68 @@ private slots:
         QCOMPARE(env.db().scalar("SELECT COUNT(*) FROM Options").toLongLong(),
                  how == "no row" ? 0 : rows);
         QCOMPARE(times(env).recordCount(), 0);
+    }
+
+    // Two desks on one folder: desk 2's settings window was open while desk 1 changed the
+    // stored settings through its own connection. Desk 2 ticks "Pick Tare Weight" and maybe
+    // types a mobile number, then saves.
+    void staleWindow_data() {
+        QTest::addColumn<QString>("elsewhere");  // desk 1's SQL
+        QTest::addColumn<QString>("mobile");     // typed on desk 2; empty: left alone
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("storedMobile");
+        const QString mobile1 = "UPDATE Options SET OT33 = '1111111111'";
+        // clang-format off
+        QTest::newRow("nothing changed elsewhere") << "" << "2222222222" << true << "2222222222";
+        QTest::newRow("other fields changed elsewhere")
+            << "UPDATE Options SET OT33 = '1111111111', OT2 = 'Y'" << "" << true << "1111111111";
+        QTest::newRow("the time changed elsewhere")
+            << "UPDATE VatJournal SET \"Date\" = '2001-01-01 07:15:00'" << "" << true << "";
+        QTest::newRow("the same field changed alike")
+            << "UPDATE Options SET OT33 = '2222222222'" << "2222222222" << true << "2222222222";
+        QTest::newRow("the same field changed otherwise") << mobile1 << "2222222222" << false << "1111111111";
+        // clang-format on
+    }
+    void staleWindow() {
+        QFETCH(QString, elsewhere);
+        QFETCH(QString, mobile);
+        QFETCH(bool, saved);
+        QFETCH(QString, storedMobile);
+        Env env;
+        env.setOption("OT33", "");
+        env.db().addRow("VatJournal", {{"Date", "2001-01-01 18:30:00"}});
+        auto w = openForm<frmOptions>();
+        tick(w.get(), "chkTareWeight");
+        if (!mobile.isEmpty()) typeInto(box(w.get(), "txtOwnerMobile"), mobile);
+        if (!elsewhere.isEmpty())
+            Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword())->execute(elsewhere);
+        const Row before = options(env);
+        const QVariant timeBefore = times(env).value("Date");
+        update(w.get());
+
+        const Row r = options(env);
+        QCOMPARE(r.text("OT33"), storedMobile);
+        QCOMPARE(r.text("OT2"), before.text("OT2"));  // desk 1's, whatever it was
+        QCOMPARE(times(env).value("Date"), timeBefore);
+        QCOMPARE(times(env).recordCount(), 1);
+        // The window shows what is stored now.
+        QCOMPARE(shown(w.get(), "txtOwnerMobile"), storedMobile);
+        QCOMPARE(shown(w.get(), "chkOT2"), QString(r.text("OT2") == "Y" ? "ticked" : "unticked"));
+        QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->time(),
+                 storedToDateTime(timeBefore).time());
+        if (saved) {
+            QCOMPARE(env.prompts.messageTexts(), QStringList{"Options updated"});
+            QCOMPARE(r.text("OT22"), QString("Y"));
+            return;
+        }
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Another user changed some of the settings you changed here since "
+                             "this window showed them: nothing was saved. The settings are shown "
+                             "again as they are now; make your changes again and save."});
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.prompts.lastMessage().title, QString("SETTINGS"));
+        QCOMPARE(r.value("OT22"), before.value("OT22"));
+        QCOMPARE(shown(w.get(), "chkTareWeight"), QString("unticked"));
     }
 
     // Enter moves on and stores nothing; closing without a save leaves the row as it was.

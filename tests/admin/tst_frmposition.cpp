@@ -260,6 +260,43 @@ private slots:
                  qint64(0));
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
     }
+
+    // Logged in as boss, a SUPER USER whom another program deletes or gives another position
+    // meanwhile: the positions window's save, update and delete write nothing.
+    void anAccountChangedMeanwhileWritesNothing_data() {
+        QTest::addColumn<QString>("command");  // "new", "update" or "delete"
+        QTest::addColumn<QString>("meanwhile");
+        const QString moved = "UPDATE Users SET UserPosition = 'Weigher' WHERE UserName = 'boss'";
+        // clang-format off
+        QTest::newRow("new, deleted") << "new" << "DELETE FROM Users WHERE UserName = 'boss'";
+        QTest::newRow("new, moved") << "new" << moved;
+        QTest::newRow("update, moved") << "update" << moved;
+        QTest::newRow("delete, moved") << "delete" << moved;
+        // clang-format on
+    }
+    void anAccountChangedMeanwhileWritesNothing() {
+        QFETCH(QString, command);
+        QFETCH(QString, meanwhile);
+        AccountsEnv env("SUPER USER", 2);
+        env.addPosition("Clerk");
+        env.addUser(2, "boss", "SUPER USER");
+        auto w = openForm<frmPosition>();
+        if (command == "new") {
+            click(button(w.get(), "cmdAdd"));
+            QTest::keyClicks(box(w.get(), "txtPositionName"), "Night Shift");
+        } else {
+            open(w.get(), "Clerk");
+            tick(w.get(), "chkUserDelete");
+        }
+        env.prompts.answer(Answer::Yes);  // the delete question
+        Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword())->execute(meanwhile);
+        const QStringList before = test::contents(env.db());
+        click(button(w.get(), command == "delete" ? "cmdDelete" : "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts().last(),
+                 QString("Your account was changed by another user: log in again."));
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(test::contents(env.db()), before);
+    }
 };
 
 QTEST_MAIN(tst_frmPosition)

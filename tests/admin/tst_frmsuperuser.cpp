@@ -47,8 +47,11 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, confirm);
         QFETCH(QString, message);
-        AccountsEnv env("CLERK");  // no rights apply here
-        env.addRights("CLERK", "User", {"N", "N", "N", "N", "N"});
+        AccountsEnv env;
+        // No rights apply here.
+        env.db().execute(
+            "UPDATE UserProfile SET \"Add\" = 'N', Modify = 'N', \"Delete\" = 'N' "
+            "WHERE Entry = 'User'");
         auto w = openForm<frmSuperUser>();
         QCOMPARE(child<QLabel>(w.get(), "Label4")->text(), QString("Create Super User of Company"));
         for (const char* name : {"cmdAdd", "cmdUpdate", "cmdDelete", "cmdClose"})
@@ -99,8 +102,9 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, title);
         QFETCH(QString, validPassword);
-        AccountsEnv env("CLERK");
+        AccountsEnv env("CLERK", 3);
         env.addUser(2, "ravi", "Weigher", "old");
+        env.addUser(3, "me", "CLERK");
         auto w = openForm<frmSuperUser>();
         search(env, w.get(), "RAVI");  // any position opens here
         QCOMPARE(box(w.get(), "txtUserName")->text(), QString("ravi"));

@@ -10,6 +10,8 @@ using namespace adminfixture;
 namespace {
 
 const QString kCaption = QStringLiteral("User's Information");
+const QString kAccountChanged =
+    QStringLiteral("Your account was changed by another user: log in again.");
 
 QComboBox* positions(QWidget* w) {
     return child<QComboBox>(w, "cboPosition");
@@ -19,6 +21,15 @@ QStringList items(QComboBox* c) {
     QStringList out;
     for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
     return out;
+}
+
+// Picks an item of the list by keys.
+void choose(QComboBox* list, const QString& item) {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentText() != item && list->currentIndex() < list->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), item);
 }
 
 // Search with the name typed into the input box.
@@ -161,6 +172,7 @@ private slots:
         if (withPositions) addPositions(env);
         for (const char* stored : {"ÜRÜN", "Çalışan", "Meena"})
             env.addUser(env.number("SELECT MAX(UserID) + 1 FROM Users"), stored, "Clerk");
+        env.logIn("Clerk", env.number("SELECT UserID FROM Users WHERE UserName = 'Meena'"));
         auto w = openForm<frmUsers>();
         click(button(w.get(), "cmdAdd"));
         typeText(box(w.get(), "txtUserName"), name);
@@ -277,9 +289,10 @@ private slots:
         QFETCH(QString, storedName);
         QFETCH(QString, storedPosition);
         QFETCH(QString, validPassword);
-        AccountsEnv env("CLERK");
+        AccountsEnv env("CLERK", 3);
         addPositions(env);
         env.addUser(2, "ravi", "CLERK", "old");
+        env.addUser(3, "me", "CLERK");
         auto w = openForm<frmUsers>();
         search(env, w.get(), "ravi");
         typeInto(box(w.get(), "txtUserName"), name);
@@ -371,7 +384,7 @@ private slots:
         // clang-format off
         QTest::newRow("users window: demote self") << "users" << qint64(1) << "demote" << "User updated";
         QTest::newRow("users window: demote from an account demoted meanwhile")
-            << "users" << qint64(3) << "demote" << only.arg("position cannot be changed");
+            << "users" << qint64(3) << "demote" << kAccountChanged;
         QTest::newRow("users window: delete self beside ordinary users")
             << "users" << qint64(1) << "delete" << only.arg("user cannot be deleted");
         QTest::newRow("editor: delete the last") << "editor" << qint64(0) << "delete" << only.arg("user cannot be deleted");
@@ -408,7 +421,8 @@ private slots:
         QCOMPARE(env.prompts.messageTexts(), QStringList{message});
         if (message != "User updated") {
             QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
-            QCOMPARE(env.prompts.lastMessage().title, kCaption);
+            QCOMPARE(env.prompts.lastMessage().title,
+                     message == kAccountChanged ? ProgramTitle() : kCaption);
             QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString("&Update"));
         }
         const auto admin = env.user("ADMIN");
@@ -451,6 +465,100 @@ private slots:
         click(button(w.get(), "cmdUpdate"));
         QCOMPARE(env.prompts.messageTexts(), QStringList{"User updated"});
         QCOMPARE(env.user("sam")->text("UserPosition"), QString("Weigher"));
+    }
+
+    // Logged in as ravi, a Clerk who may add and modify users, or as boss, a SUPER USER; sam
+    // is ravi's colleague. Manager holds every right (it has no rights rows), Trainee fewer
+    // than Clerk, Helper the same. Another program on the folder changes something meanwhile,
+    // between the choice of the position and the save.
+    void positionsGiven_data() {
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<QString>("account");    // "ghost", a new one, or "sam"
+        QTest::addColumn<QString>("position");   // chosen in the list
+        QTest::addColumn<QString>("meanwhile");  // the other program's SQL
+        QTest::addColumn<QString>("message");
+        const QString richer =
+            "UPDATE UserProfile SET Modify = 'Y' WHERE Position = 'Helper' "
+            "AND Entry = 'Purchase'";
+        const QString deleted = "DELETE FROM Position WHERE PositionName = 'Trainee'";
+        const QString notGiven =
+            "You may not give the position \"Helper\": it holds rights your "
+            "own position lacks. Nothing was saved.";
+        const QString gone =
+            "The position \"Trainee\" no longer exists: nothing was saved. "
+            "Choose another position.";
+        // clang-format off
+        QTest::newRow("new account, poorer position") << "ravi" << "ghost" << "Trainee" << "" << "New user has been added.";
+        QTest::newRow("colleague to a poorer position") << "ravi" << "sam" << "Trainee" << "" << "User updated";
+        QTest::newRow("new account, position made richer") << "ravi" << "ghost" << "Helper" << richer << notGiven;
+        QTest::newRow("colleague to a position made richer") << "ravi" << "sam" << "Helper" << richer << notGiven;
+        QTest::newRow("new account, position deleted") << "ravi" << "ghost" << "Trainee" << deleted << gone;
+        QTest::newRow("colleague to a position deleted") << "ravi" << "sam" << "Trainee" << deleted << gone;
+        QTest::newRow("new account, own account moved")
+            << "ravi" << "ghost" << "Trainee" << "UPDATE Users SET UserPosition = 'Manager' WHERE UserName = 'ravi'" << kAccountChanged;
+        QTest::newRow("new account, own account deleted")
+            << "ravi" << "ghost" << "Trainee" << "DELETE FROM Users WHERE UserName = 'ravi'" << kAccountChanged;
+        QTest::newRow("a super user adds a super user") << "boss" << "ghost" << "SUPER USER" << "" << "New user has been added.";
+        QTest::newRow("a super user demoted adds a super user")
+            << "boss" << "ghost" << "SUPER USER" << "UPDATE Users SET UserPosition = 'Clerk' WHERE UserName = 'boss'" << kAccountChanged;
+        QTest::newRow("a super user deleted adds a super user")
+            << "boss" << "ghost" << "SUPER USER" << "DELETE FROM Users WHERE UserName = 'boss'" << kAccountChanged;
+        // clang-format on
+    }
+    void positionsGiven() {
+        QFETCH(QString, me);
+        QFETCH(QString, account);
+        QFETCH(QString, position);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        const bool clerk = me == "ravi";
+        AccountsEnv env(clerk ? "Clerk" : "SUPER USER", clerk ? 2 : 4);
+        for (const char* name : {"Clerk", "Manager", "Trainee", "Helper"}) env.addPosition(name);
+        for (const char* p : {"Clerk", "Helper"}) {
+            env.addRights(p, "Sales", {"Y", "Y", "Y", "Y", "Y"});
+            env.addRights(p, "Purchase", {"N", "N", "N", "N", "N"});
+            env.addRights(p, "User", {"Y", "Y", "N", "Y", "Y"});
+        }
+        env.addRights("Trainee", "Sales", {"Y", "N", "N", "Y", "Y"});
+        env.addRights("Trainee", "Purchase", {"N", "N", "N", "N", "N"});
+        env.addRights("Trainee", "User", {"N", "N", "N", "N", "N"});
+        env.addUser(2, "ravi", "Clerk");
+        env.addUser(3, "sam", "Clerk", "old");
+        env.addUser(4, "boss", "SUPER USER");
+        auto w = openForm<frmUsers>();
+        if (account == "sam") {
+            search(env, w.get(), "sam");
+        } else {
+            click(button(w.get(), "cmdAdd"));
+            QTest::keyClicks(box(w.get(), "txtUserName"), account);
+        }
+        QComboBox* list = positions(w.get());
+        const QStringList offered =
+            clerk ? QStringList{"Clerk", "Trainee", "Helper"}
+                  : QStringList{"Clerk", "Manager", "Trainee", "Helper", "SUPER USER"};
+        QCOMPARE(items(list), offered);
+        choose(list, position);
+        typeInto(box(w.get(), "txtPassword"), "new");
+        auto other = Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword());
+        if (!meanwhile.isEmpty()) other->execute(meanwhile);
+        click(button(w.get(), account == "sam" ? "cmdUpdate" : "cmdAdd"));
+
+        QCOMPARE(env.prompts.messageTexts(), QStringList{message});
+        const auto sam = env.user("sam");
+        if (message == "New user has been added." || message == "User updated") {
+            QCOMPARE(env.user(account)->text("UserPosition"), position);
+            QVERIFY(VerifyPassword(env.user(account)->text("Password"), "new"));
+            return;
+        }
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QVERIFY(!env.user("ghost"));
+        QCOMPARE(sam->text("UserPosition"), QString("Clerk"));
+        QVERIFY(VerifyPassword(sam->text("Password"), "old"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString(account == "sam" ? "&New" : "&Save"));
+        QCOMPARE(button(w.get(), "cmdUpdate")->text(),
+                 QString(account == "sam" ? "&Update" : "&Search"));
+        // The list offers what may be given now.
+        if (message != kAccountChanged) QVERIFY(!items(list).contains(position));
     }
 
     void deleteRightCheckedWhenDeleteRuns() {

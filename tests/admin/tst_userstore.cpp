@@ -3,6 +3,15 @@
 
 using namespace adminfixture;
 
+namespace {
+// Logged in as ADMIN, with the positions the tests give.
+struct StoreEnv : AccountsEnv {
+    StoreEnv() {
+        for (const char* position : {"CLERK", "WEIGHER", "Clerk's"}) addPosition(position);
+    }
+};
+}  // namespace
+
 class tst_UserStore : public QObject {
     Q_OBJECT
 
@@ -26,16 +35,24 @@ private slots:
     void numbering() {
         QFETCH(QList<int>, stored);
         QFETCH(qint64, expected);
-        AccountsEnv env;
+        StoreEnv env;
         env.db().execute("DELETE FROM Users");
-        for (int id : stored) env.addUser(id, QString("u%1").arg(id), "CLERK");
+        for (int id : stored) env.addUser(id, QString("u%1").arg(id), "SUPER USER");
+        UserStore store = UserStore::company();
+        QCOMPARE(store.nextUserId(), expected);
         UserRecord rec = record("new", "CLERK", "pw");
-        QCOMPARE(UserStore::company().addUser(rec), UserStore::Outcome::Done);
+        if (stored.isEmpty()) {
+            // Without users nobody is logged in to add one.
+            QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addUser(rec));
+            return;
+        }
+        env.logIn("SUPER USER", stored.first());
+        QCOMPARE(store.addUser(rec), UserStore::Outcome::Done);
         QCOMPARE(rec.userId, expected);
     }
 
     void addStoresAHashAndRefusesTakenNames() {
-        AccountsEnv env;
+        StoreEnv env;
         UserStore store = UserStore::company();
         UserRecord rec = record("O'Neil", "Clerk's", "it's 'x'");
         rec.fullName = "Pat O'Neil";
@@ -79,7 +96,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(UserStore::Outcome, outcome);
         QFETCH(QString, validPassword);
-        AccountsEnv env;
+        StoreEnv env;
         env.addUser(2, "ravi", "CLERK", "old");
         UserRecord rec = record(name, "WEIGHER", password);
         rec.userId = 2;
@@ -93,7 +110,7 @@ private slots:
     }
 
     void updateOfAGoneUser() {
-        AccountsEnv env;
+        StoreEnv env;
         UserRecord rec = record("ghost", "CLERK", "x");
         rec.userId = 9;
         QCOMPARE(UserStore::company().updateUser(rec), UserStore::Outcome::Gone);
@@ -101,9 +118,10 @@ private slots:
     }
 
     void theLastUserStays() {
-        AccountsEnv env;
+        StoreEnv env;
         UserStore store = UserStore::company();
         env.addUser(2, "ravi", "SUPER USER");
+        env.logIn("SUPER USER", 2);
         QCOMPARE(store.deleteUser(1), UserStore::Outcome::Done);
         QCOMPARE(store.deleteUser(1), UserStore::Outcome::Gone);
         QCOMPARE(store.deleteUser(2), UserStore::Outcome::LastUser);
@@ -129,7 +147,7 @@ private slots:
         QFETCH(bool, demote);
         QFETCH(QString, second);
         QFETCH(UserStore::Outcome, outcome);
-        AccountsEnv env;
+        StoreEnv env;
         env.addUser(2, "ravi", second);
         UserStore store = UserStore::company();
         QCOMPARE(store.lastSuperUser(1), second != "SUPER USER");
@@ -148,6 +166,41 @@ private slots:
         QCOMPARE(env.user("ADMIN").has_value(), demote || !done);
         if (demote)
             QCOMPARE(env.user("ADMIN")->text("UserName"), QString(done ? "Admin" : "ADMIN"));
+    }
+
+    // Each row stores the "User" rights of the giver's position and of the position given
+    // (empty: no rights row); only the exact "N" denies.
+    void mayGive_data() {
+        QTest::addColumn<QString>("giver");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QVariantList>("giverFlags");
+        QTest::addColumn<QVariantList>("positionFlags");
+        QTest::addColumn<bool>("mayGive");
+        const QVariant Y("Y"), N("N"), Null;
+        const QVariantList noDelete{Y, Y, N, Y, Y};
+        // clang-format off
+        QTest::newRow("no rights rows") << "CLERK" << "WEIGHER" << QVariantList{} << QVariantList{} << true;
+        QTest::newRow("the same rights") << "CLERK" << "WEIGHER" << noDelete << noDelete << true;
+        QTest::newRow("fewer rights") << "CLERK" << "WEIGHER" << noDelete << QVariantList{N, N, N, Y, N} << true;
+        QTest::newRow("one right more") << "CLERK" << "WEIGHER" << noDelete << QVariantList{Y, Y, Y, Y, Y} << false;
+        QTest::newRow("no row holds every right") << "CLERK" << "WEIGHER" << noDelete << QVariantList{} << false;
+        QTest::newRow("Null holds") << "CLERK" << "WEIGHER" << noDelete << QVariantList{Y, Y, Null, Y, Y} << false;
+        QTest::newRow("lower-case n holds") << "CLERK" << "WEIGHER" << noDelete << QVariantList{Y, Y, "n", Y, Y} << false;
+        QTest::newRow("the giver's own position") << "CLERK" << "clerk" << noDelete << QVariantList{} << true;
+        QTest::newRow("SUPER USER only by a super user") << "CLERK" << "SUPER USER" << QVariantList{} << QVariantList{} << false;
+        QTest::newRow("a super user gives any") << "SUPER USER" << "WEIGHER" << QVariantList{} << QVariantList{} << true;
+        // clang-format on
+    }
+    void mayGive() {
+        QFETCH(QString, giver);
+        QFETCH(QString, position);
+        QFETCH(QVariantList, giverFlags);
+        QFETCH(QVariantList, positionFlags);
+        QFETCH(bool, mayGive);
+        StoreEnv env;
+        if (!giverFlags.isEmpty()) env.addRights(giver, "User", giverFlags);
+        if (!positionFlags.isEmpty()) env.addRights(position, "User", positionFlags);
+        QCOMPARE(UserStore::company().mayGive(giver, position), mayGive);
     }
 
     // Names that look alike in every list are one name: a second one is refused, whether added
@@ -172,7 +225,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, alike);
-        AccountsEnv env;
+        StoreEnv env;
         UserStore store = UserStore::company();
         UserRecord first = record(stored, "CLERK", "pw");
         QCOMPARE(store.addUser(first), UserStore::Outcome::Done);
@@ -201,7 +254,7 @@ private slots:
 
     // Names are stored without the blanks around them; a name of blanks is none.
     void blanksAroundNames() {
-        AccountsEnv env;
+        StoreEnv env;
         UserStore store = UserStore::company();
         UserRecord rec = record("  Ravi ", "CLERK", "pw");
         QCOMPARE(store.addUser(rec), UserStore::Outcome::Done);

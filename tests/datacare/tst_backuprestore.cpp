@@ -151,7 +151,9 @@ private slots:
     void init() {
         clock_.set(kNow);
         setClock(&clock_);
+        // Logged in as the delivered ADMIN.
         modVoucherModify::CurrentUserPosition = "SUPER USER";
+        modVoucherModify::CurrentUserId = 1;
         MdiMain::setExitHandler([] {});
     }
     void cleanup() {
@@ -161,6 +163,7 @@ private slots:
         QTest::qWait(0);
         setClock(nullptr);
         modVoucherModify::CurrentUserPosition.clear();
+        modVoucherModify::CurrentUserId = 0;
     }
 
     // What the operator does: back up from the Company menu, delete a slip, restore, and the
@@ -565,6 +568,39 @@ private slots:
         QVERIFY(restore->isVisible());
         click(restore, "cmdExit");
         QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(restore) < 0);
+    }
+
+    // Another program deleted the logged-in account, or gave it another position, after the
+    // restore window opened: one box, and the company database stays as it is.
+    void restoreRefusedToAnAccountChangedMeanwhile_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("deleted") << "DELETE FROM Users WHERE UserID = 1";
+        QTest::newRow("moved") << "UPDATE Users SET UserPosition = 'Clerk' WHERE UserID = 1";
+    }
+    void restoreRefusedToAnAccountChangedMeanwhile() {
+        QFETCH(QString, meanwhile);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        const QString file = home.file("today.bk");
+        writeBackup(file);
+        addSlip(1, "MH12AB1111");
+        auto* restore = openWindow(new frmRestore);
+        chooseCompany(restore);
+        prompts.answerText(file);
+        click(restore, "File1");
+        Database::open(CompanyFilePath(), DatabasePassword())->execute(meanwhile);
+        const QStringList before = test::contents(dbModule::Company());
+        prompts.answer(Answer::Yes);
+        click(restore, "cmdRestore");
+        QVERIFY(finishWork(restore));
+        QCOMPARE(prompts.lastMessage().text,
+                 QString("Your account was changed by another user: log in again."));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(test::contents(dbModule::Company()), before);
+        QVERIFY(!QFileInfo::exists(RestoreTempPath()));
+        QCOMPARE(keptCopies(), QStringList());
+        QVERIFY(restore->isVisible());
     }
 
     void dailyBackupRestores() {

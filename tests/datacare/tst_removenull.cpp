@@ -1,6 +1,7 @@
 // The Null repair through its window: which values each repaired field gives up, a second
 // press that changes nothing, and a failure that changes nothing.
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
 #include "core/settings.h"
 #include "datacare/frmremovenull.h"
 #include "tests/support/testsupport.h"
@@ -53,6 +54,16 @@ void pressRemoveNull() {
 class tst_RemoveNull : public QObject {
     Q_OBJECT
 private slots:
+    // Logged in as the delivered ADMIN.
+    void init() {
+        modVoucherModify::CurrentUserPosition = QStringLiteral("SUPER USER");
+        modVoucherModify::CurrentUserId = 1;
+    }
+    void cleanup() {
+        modVoucherModify::CurrentUserPosition.clear();
+        modVoucherModify::CurrentUserId = 0;
+    }
+
     void valuesByField_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("field");
@@ -131,6 +142,27 @@ private slots:
         pressRemoveNull();
         QCOMPARE(contents(), repaired);
         QCOMPARE(prompts.messageTexts(), QStringList({"OK", "OK", "OK"}));
+    }
+
+    // Another program deleted the logged-in account, or gave it another position.
+    void anAccountChangedMeanwhileChangesNothing_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("deleted") << "DELETE FROM Users WHERE UserID = 1";
+        QTest::newRow("moved") << "UPDATE Users SET UserPosition = 'Clerk' WHERE UserID = 1";
+    }
+    void anAccountChangedMeanwhileChangesNothing() {
+        QFETCH(QString, meanwhile);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addNullRows();
+        Database::open(home.file("Bookwell12.mdb"), DatabasePassword())->execute(meanwhile);
+        const QStringList before = contents();
+        pressRemoveNull();
+        QCOMPARE(contents(), before);
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{"Your account was changed by another user: log in again."});
+        QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
     }
 
     void aFailureChangesNothing() {

@@ -52,6 +52,8 @@ private slots:
         QTest::newRow("other case") << "ANN" << "PW" << "";
         QTest::newRow("exact") << "Ann" << "pw" << "";
         QTest::newRow("quote in name") << "O'Neil" << "x'y" << "";
+        QTest::newRow("SS for ß") << "STRASSE" << "pw" << "";
+        QTest::newRow("other case beyond ASCII") << "ÖLÇER" << "pw" << "";
         QTest::newRow("wrong password") << "Ann" << "pass" << "Access Denied!";
         QTest::newRow("unknown user") << "Bob" << "pw" << "Access Denied!";
         QTest::newRow("empty name") << "" << "pw" << "Invalid User Name";
@@ -72,6 +74,8 @@ private slots:
         addUser(2, "Ann", "pw", "CLERK");
         addUser(3, "O'Neil", "x'y", "CLERK");
         addUser(4, "Nobody", "pw", QVariant());
+        addUser(5, "Straße", "pw", "CLERK");
+        addUser(6, "ölçer", "pw", "CLERK");
         frmLogin* login = shownLogin();
         QVERIFY(login);
         QCOMPARE(login->windowTitle(), QString("Please Log-in"));
