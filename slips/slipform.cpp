@@ -271,6 +271,7 @@ void SlipForm::ClearSlipForm() {
     shownKind_.clear();
     proposedSlipNo_.reset();
     vchNoTyped_ = false;
+    shownRow_.reset();
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
         // The time labels of the automatic window are not boxes.
@@ -616,6 +617,7 @@ void SlipForm::ShowSlip(const Row& row) {
     // A row that cannot be shown whole is not shown at all: a half-filled slip with its
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
+    shownRow_ = row;
     weighing_ = false;
     shownKind_ = s.kind;
     txtVoucherID->setText(s.voucherId);
@@ -685,8 +687,10 @@ void SlipForm::cmdLast_Click() { Navigate(SlipStore::Step::Last); }
 
 void SlipForm::Navigate(SlipStore::Step step) {
     Trapped(ErrorBoxForm::Second, [&] {
-        const qint64 onShow = RoundHalfEven(Val(txtVoucherID->text()));
-        // Every press opens its own set, so no window steps on from another window's.
+        // Every press opens its own set, so no window steps on from another window's. It steps
+        // from the slip on show as it was read, also when another window changed or deleted it.
+        std::optional<SlipStore::SlipPlace> onShow;
+        if (shownRow_) onShow = SlipStore::placeOf(*shownRow_);
         modVoucherModify::NavigationSet = SlipStore::company().stepSlip(step, onShow);
         if (modVoucherModify::NavigationSet.eof()) {
             MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,

@@ -221,4 +221,7 @@ private:
     QString shownKind_;                  // GrossTare of the saved slip on show
     std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
     bool vchNoTyped_ = false;               // txtVchNo holds what the operator typed
+    // The stored row of the slip on show, as it was read when it was shown: where navigation
+    // steps on from, and what a save or delete expects to find.
+    std::optional<tolvane::Row> shownRow_;
 };

@@ -5,6 +5,7 @@
 #include "core/dbmodule.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvane {
@@ -160,20 +161,61 @@ QString SlipStore::pendingListQuery() {
                           "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo");
 }
 
-QString SlipStore::stepQuery(Step step, bool fromSlip) {
-    // The kind is a literal so that the slip-order index serves the order; "+VoucherID" keeps
-    // the planner from trading that index for a range on the identifier followed by a sort of
-    // up to every slip. Only the one slip taken is read.
-    const bool lower = step == Step::First || step == Step::Previous;
-    const QString dir = (step == Step::First || step == Step::Next) ? QString()
-                                                                     : QStringLiteral(" DESC");
-    QString where = QStringLiteral("TransactionType = 'Weight Slip'");
-    if (fromSlip)
-        where.prepend(lower ? QStringLiteral("+VoucherID < ? AND ")
-                            : QStringLiteral("+VoucherID > ? AND "));
-    return QStringLiteral("SELECT * FROM Voucher WHERE ") + where +
-           QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
-           QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
+SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
+    return {slip.value(QStringLiteral("Date")), slip.value(QStringLiteral("VchNo")),
+            slip.value(QStringLiteral("VoucherID"))};
+}
+
+QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
+                                                      const std::optional<SlipPlace>& from) {
+    // The slips before and after a place, each as parts that follow one another in the slip
+    // order, so that every part is one seek along the slip-order index. Null sorts first and
+    // matches no comparison, so it gets parts of its own.
+    struct Part {
+        QString where;
+        Params params;
+    };
+    QVector<Part> before, after;
+    if (from) {
+        const QVariant& d = from->date;
+        const QVariant& v = from->vchNo;
+        const QString sameDate = QStringLiteral("\"Date\" IS ? AND ");
+        if (!isNull(d)) {
+            before << Part{QStringLiteral("\"Date\" IS NULL"), {}}
+                   << Part{QStringLiteral("\"Date\" < ?"), {d}};
+        }
+        if (!isNull(v)) {
+            before << Part{sameDate + QStringLiteral("VchNo IS NULL"), {d}}
+                   << Part{sameDate + QStringLiteral("VchNo < ?"), {d, v}};
+        }
+        before << Part{sameDate + QStringLiteral("VchNo IS ? AND VoucherID < ?"),
+                       {d, v, from->voucherId}};
+        after << Part{sameDate + QStringLiteral("VchNo IS ? AND VoucherID > ?"),
+                      {d, v, from->voucherId}};
+        after << (isNull(v) ? Part{sameDate + QStringLiteral("VchNo IS NOT NULL"), {d}}
+                            : Part{sameDate + QStringLiteral("VchNo > ?"), {d, v}});
+        // The column holds text, so every date sorts at or above the empty text; stated so,
+        // the index seeks past the slips without a date instead of reading them all.
+        after << (isNull(d) ? Part{QStringLiteral("\"Date\" >= ''"), {}}
+                            : Part{QStringLiteral("\"Date\" > ?"), {d}});
+    } else {
+        before << Part{};
+        after << Part{};
+    }
+    const bool forward = step == Step::First || step == Step::Next;
+    QVector<Part> parts = (step == Step::First || step == Step::Previous) ? before : after;
+    if (!forward) std::reverse(parts.begin(), parts.end());
+    const QString dir = forward ? QString() : QStringLiteral(" DESC");
+    QVector<BoundQuery> queries;
+    for (const Part& p : std::as_const(parts)) {
+        // The kind is a literal so that the slip-order index (partial on it) serves the order.
+        QString sql = QStringLiteral("SELECT * FROM Voucher WHERE TransactionType = 'Weight Slip'");
+        if (!p.where.isEmpty()) sql += QStringLiteral(" AND ") + p.where;
+        sql += QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
+               QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
+        queries << BoundQuery{sql, p.params};
+    }
+    return queries;
 }
 
 std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind) {
@@ -200,9 +242,13 @@ QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& s
     return rows;
 }
 
-Recordset SlipStore::stepSlip(Step step, qint64 fromVoucherId) {
-    if (fromVoucherId == 0) return db_.query(stepQuery(step, false));
-    return db_.query(stepQuery(step, true), {fromVoucherId});
+Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from) {
+    Recordset found;
+    for (const BoundQuery& q : stepQueries(step, from)) {
+        found = db_.query(q.sql, q.params);
+        if (!found.eof()) break;
+    }
+    return found;
 }
 
 QString SlipStore::valueText(const QVariant& v) {

@@ -103,19 +103,31 @@ public:
     QVector<Row> pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
                               const QString& vehiclePattern);
 
-    // Navigation from the slip on show: First and Previous choose among the slips with a lower
-    // VoucherID, Next and Last among those with a higher one, all of them when fromVoucherId is
-    // 0; First and Next take the first by Date, VchNo, VoucherID, Previous and Last the last.
-    // The set holds that one slip, or nothing.
+    // Navigation in the slip order: Date, then VchNo, then VoucherID, Null before any value.
+    // From a slip, Previous and Next take the slip just before and just after it, First and Last
+    // the first and the last slip, as long as they lie before or after it; without one, First
+    // and Next take the first slip, Previous and Last the last. So the four buttons visit every
+    // slip once, slips of one number included. The set holds that one slip, or nothing.
     enum class Step { First, Previous, Next, Last };
-    Recordset stepSlip(Step step, qint64 fromVoucherId);
+    // Where a slip stands in that order, as it was read.
+    struct SlipPlace {
+        QVariant date;
+        QVariant vchNo;
+        QVariant voucherId;
+    };
+    static SlipPlace placeOf(const Row& slip);
+    Recordset stepSlip(Step step, const std::optional<SlipPlace>& from);
 
     // The query texts of the three above (their plans matter at a million slips): the lookup
-    // binds the slip number and the chosen kind, the list the chosen kind, a step from a slip
-    // its VoucherID.
+    // binds the slip number and the chosen kind, the list the chosen kind. A step runs its
+    // queries in turn until one finds a slip.
     static QString pendingLookupQuery();
     static QString pendingListQuery();
-    static QString stepQuery(Step step, bool fromSlip);
+    struct BoundQuery {
+        QString sql;
+        Params params;
+    };
+    static QVector<BoundQuery> stepQueries(Step step, const std::optional<SlipPlace>& from);
 
     // A stored value as the slip lists and boxes show it: numbers in plain decimal digits,
     // texts as they are, "" for Null.
