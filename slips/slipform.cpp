@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -445,8 +446,7 @@ void SlipForm::cmdSave_Click() {
         cmdSave->setEnabled(true);
         SavePortStep();
         cboGrossTare->setFocus();
-        cmdPrint->setEnabled(false);
-        cmdDelete->setEnabled(false);
+        EnableShownSlipCommands();
     });
 }
 
@@ -466,12 +466,14 @@ void SlipForm::SaveSlip() {
             } else {
                 id = store.addSlip(slip);
             }
-            // Shown only once the row is stored: a failed insert leaves a new slip behind.
+            // Shown only once the row is stored: a failed insert leaves a new slip behind. Kept
+            // on show when a later step fails, it is saved again only as stored now.
             txtVoucherID->setText(QString::number(id));
+            shownRow_ = store.storedSlip(id);
             if (storedVchNo != slip.vchNo) txtVchNo->setText(NumberForm(storedVchNo));
             EnableNavigation();
-        } else {
-            store.rewriteSlip(slip.voucherId, slip);
+        } else if (!RewriteShownSlip(store, slip)) {
+            return;
         }
         // The window shows the slip as stored now: no reading changes it any more, and what
         // is printed is what was saved, whatever the indicator sends while a box waits.
@@ -496,6 +498,49 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
                           "saved as Slip No. %2.")
                .arg(NumberForm(proposed), NumberForm(stored)),
            Buttons::Ok, Icon::Information, windowTitle());
+}
+
+const Row& SlipForm::ShownRow() const {
+    if (!shownRow_) throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    return *shownRow_;
+}
+
+bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
+    const SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    if (!done.written) {
+        TellShownSlipChanged(done, QStringLiteral("saved"));
+        return false;
+    }
+    // Should the window keep the slip on show (a later step failing), a further save
+    // expects the row as written now.
+    shownRow_ = done.now;
+    return true;
+}
+
+bool SlipForm::DeleteShownSlip() {
+    const SlipStore::ShownWrite done = SlipStore::company().deleteShownSlip(ShownRow());
+    if (done.written) return true;
+    TellShownSlipChanged(done, QStringLiteral("deleted"));
+    return false;
+}
+
+void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone) {
+    QPointer<SlipForm> self(this);
+    MsgBox(QStringLiteral("Slip No. %1 was changed in another window since it was shown here: "
+                          "nothing was %2. Show it again to see it as it is now.")
+               .arg(SlipStore::valueText(ShownRow().value(QStringLiteral("VchNo"))), notDone),
+           Buttons::Ok, Icon::Exclamation, windowTitle());
+    if (!self) return;
+    // The operator's entries give way to the slip as stored now, or to an empty window.
+    ClearSlipForm();
+    if (found.now) ShowSlip(*found.now);
+    EnableShownSlipCommands();
+}
+
+void SlipForm::EnableShownSlipCommands() {
+    const bool shown = shownRow_.has_value();
+    cmdPrint->setEnabled(shown);
+    cmdDelete->setEnabled(shown);
 }
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
@@ -554,7 +599,7 @@ void SlipForm::cmdDelete_Click() {
             QStringLiteral("\rSlip No.: ") + txtVchNo->text() +
             QStringLiteral("\rAre you sure you want to Delete this Voucher?");
         if (!AskYesNo(question, windowTitle())) return;
-        SlipStore::company().deleteSlip(id);
+        if (!DeleteShownSlip()) return;
         ClearSlipForm();
         cmdDelete->setEnabled(false);
         cmdPrint->setEnabled(false);

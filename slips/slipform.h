@@ -199,6 +199,15 @@ private:
     void TellNoPendingSlip(const QString& what);
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
+    // The stored row of the slip on show as it was read; "No current record." without one.
+    const tolvane::Row& ShownRow() const;
+    // Save and Delete of the slip on show write only while its row is as it was read; else
+    // they say so, write nothing and show the row as it is now. True when written.
+    bool RewriteShownSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    bool DeleteShownSlip();
+    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone);
+    // Print and Delete work on a stored slip on show, and only then.
+    void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);

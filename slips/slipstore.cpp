@@ -102,18 +102,53 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     return {id, s.vchNo};
 }
 
-void SlipStore::rewriteSlip(double voucherId, const SlipRecord& slip) {
-    SlipRecord s = slip;
-    s.voucherId = voucherId;
-    db_.editRow(kVoucher, kVoucherId, voucherId, fieldsOf(s));
+bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
+    if (!now) return false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int j = now->indexOf(shown.names().at(i));
+        if (j < 0) return false;
+        const QVariant& was = shown.at(i);
+        const QVariant& is = now->at(j);
+        // The same kind of value and the same value: Null is not the empty text, and a text
+        // changed only in case is changed.
+        if (isNull(was) || isNull(is)) {
+            if (isNull(was) != isNull(is)) return false;
+        } else if (was.metaType() != is.metaType() || was != is) {
+            return false;
+        }
+    }
+    return true;
 }
 
-qint64 SlipStore::deleteSlip(double voucherId) {
-    return db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
+SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip) {
+    const QVariant& id = shown.value(kVoucherId);
+    Transaction tx(db_);
+    std::optional<Row> now = storedSlip(id);
+    if (!stillShown(shown, now)) return {false, now};
+    SlipRecord s = slip;
+    s.voucherId = id.toDouble();
+    db_.editRow(kVoucher, kVoucherId, id, fieldsOf(s));
+    now = storedSlip(id);
+    tx.commit();
+    return {true, now};
+}
+
+SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown) {
+    const QVariant& id = shown.value(kVoucherId);
+    Transaction tx(db_);
+    const std::optional<Row> now = storedSlip(id);
+    if (!stillShown(shown, now)) return {false, now};
+    db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
+    tx.commit();
+    return {true, std::nullopt};
 }
 
 Recordset SlipStore::slipById(double voucherId) {
     return db_.query(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+std::optional<Row> SlipStore::storedSlip(const QVariant& voucherId) {
+    return db_.firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
 }
 
 QString SlipStore::nameListQuery(NameList list) {

@@ -79,12 +79,21 @@ public:
         double vchNo = 0;  // the slip number stored
     };
     AddedSlip addProposedSlip(const SlipRecord& slip);
-    // Rewrites all 23 fields of the row with that VoucherID; "No current record." when gone.
-    void rewriteSlip(double voucherId, const SlipRecord& slip);
-    // Removes the row; returns how many rows went (0 when it was gone already).
-    qint64 deleteSlip(double voucherId);
+    // A save or delete of a stored slip that a window shows, given the row as the window read
+    // it. It is made only while the stored row is still that row, every field as it was read;
+    // the check and the write are one immediate transaction, so no other window or program can
+    // come between them. Otherwise nothing is written. now is the row as stored afterwards:
+    // the one written, or the one another window or program made of it; none once it is gone.
+    struct ShownWrite {
+        bool written = false;
+        std::optional<Row> now;
+    };
+    // Rewrites the 23 fields of the shown slip's row.
+    ShownWrite rewriteShownSlip(const Row& shown, const SlipRecord& slip);
+    ShownWrite deleteShownSlip(const Row& shown);
     // The row with that VoucherID, whatever its kind; empty when there is none.
     Recordset slipById(double voucherId);
+    std::optional<Row> storedSlip(const QVariant& voucherId);
 
     // The four self-completing lists: the distinct stored values, ascending.
     enum class NameList { Supplier, Buyer, Vehicle, Item };
@@ -141,6 +150,8 @@ public:
 
 private:
     static Fields fieldsOf(const SlipRecord& slip);
+    // Whether the stored row still holds every field of the shown one as it was read.
+    static bool stillShown(const Row& shown, const std::optional<Row>& now);
     Database& db_;
 };
 

@@ -756,13 +756,14 @@ private slots:
         box(w.get(), "txtGrossWt")->setText("700");
         save(w.get());
         showStored(w.get(), 1);
-        SlipStore::company().deleteSlip(1);
+        env.db().execute("DELETE FROM Voucher WHERE VoucherID = 1");
         save(w.get());
-        QCOMPARE(env.prompts.asked().size(), 1);
-        QCOMPARE(env.prompts.lastMessage().text,
-                 ErrorBoxText(3021, "No current record.", ErrorBoxForm::Second));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Slip No. 1 was changed in another window since it was shown here: "
+                             "nothing was saved. Show it again to see it as it is now."});
         QCOMPARE(env.count(), qint64(0));
-        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("1"));
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
     }
 
     // A shown Save or Delete button is not a right: each command checks its own.
