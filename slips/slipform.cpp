@@ -463,8 +463,8 @@ void SlipForm::SaveSlip() {
                 const SlipStore::AddedSlip added = store.addProposedSlip(slip);
                 id = added.voucherId;
                 storedVchNo = added.vchNo;
-            } else {
-                id = store.addSlip(slip);
+            } else if (!(id = AddTypedSlip(store, slip))) {
+                return;
             }
             // Shown only once the row is stored: a failed insert leaves a new slip behind. Kept
             // on show when a later step fails, it is saved again only as stored now.
@@ -498,6 +498,34 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
                           "saved as Slip No. %2.")
                .arg(NumberForm(proposed), NumberForm(stored)),
            Buttons::Ok, Icon::Information, windowTitle());
+}
+
+qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
+    const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
+    if (!added.holder) return added.voucherId;
+    const Row& other = *added.holder;
+    const QDateTime date = storedToDateTime(other.value(QStringLiteral("FromDate")));
+    QPointer<SlipForm> self(this);
+    const Answer answer =
+        MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
+                              "Save this one as a second Slip No. %1?")
+                   .arg(NumberForm(slip.vchNo),
+                        SlipStore::valueText(other.value(QStringLiteral("VehicleNo"))),
+                        QLocale().toString(date.date(), QLocale::ShortFormat)),
+               Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    if (!self || answer != Answer::Yes) return 0;
+    return store.addTypedSlip(slip, true).voucherId;
+}
+
+QString SlipForm::DeleteQuestion() const {
+    const Row& shown = ShownRow();
+    const QDateTime date = storedToDateTime(shown.value(QStringLiteral("FromDate")));
+    return QStringLiteral("Date: ") + QLocale().toString(date.date(), QLocale::ShortFormat) +
+           QStringLiteral("\rSlip No.: ") +
+           SlipStore::valueText(shown.value(QStringLiteral("VchNo"))) +
+           QStringLiteral("\rVehicle No.: ") +
+           SlipStore::valueText(shown.value(QStringLiteral("VehicleNo"))) +
+           QStringLiteral("\rAre you sure you want to Delete this Voucher?");
 }
 
 const Row& SlipForm::ShownRow() const {
@@ -594,11 +622,7 @@ void SlipForm::cmdDelete_Click() {
         if (RightRefused(QStringLiteral("Delete"),
                          QStringLiteral("You are not allowed to delete slips.")))
             return;
-        const QString question =
-            QStringLiteral("Date: ") + QLocale().toString(dtpFromDate->date(), QLocale::ShortFormat) +
-            QStringLiteral("\rSlip No.: ") + txtVchNo->text() +
-            QStringLiteral("\rAre you sure you want to Delete this Voucher?");
-        if (!AskYesNo(question, windowTitle())) return;
+        if (!AskYesNo(DeleteQuestion(), windowTitle())) return;
         if (!DeleteShownSlip()) return;
         ClearSlipForm();
         cmdDelete->setEnabled(false);

@@ -199,6 +199,11 @@ private:
     void TellNoPendingSlip(const QString& what);
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
+    // Adds a new slip whose number was typed; when another slip holds the number, only after
+    // the operator agrees to a second slip of it. The new VoucherID, or 0 when nothing is stored.
+    qint64 AddTypedSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    // The delete question, naming the slip on show as stored.
+    QString DeleteQuestion() const;
     // The stored row of the slip on show as it was read; "No current record." without one.
     const tolvane::Row& ShownRow() const;
     // Save and Delete of the slip on show write only while its row is as it was read; else

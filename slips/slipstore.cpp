@@ -102,6 +102,21 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     return {id, s.vchNo};
 }
 
+SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
+    Transaction tx(db_);
+    if (!secondOfNumber) {
+        // The kind is a literal so that the partial index on weigh-slip numbers answers this.
+        std::optional<Row> holder = db_.firstRow(
+            QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
+                           "'Weight Slip' AND VchNo = ? ORDER BY \"Date\", VoucherID LIMIT 1"),
+            {slip.vchNo});
+        if (holder) return {0, std::move(holder)};
+    }
+    const qint64 id = addSlip(slip);
+    tx.commit();
+    return {id, std::nullopt};
+}
+
 bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
     if (!now) return false;
     for (int i = 0; i < shown.size(); ++i) {

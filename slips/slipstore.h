@@ -79,6 +79,15 @@ public:
         double vchNo = 0;  // the slip number stored
     };
     AddedSlip addProposedSlip(const SlipRecord& slip);
+    // Adds a slip whose number was typed. Unless secondOfNumber, a weigh slip that already
+    // holds the number keeps it out: nothing is stored, and holder is the first such slip in
+    // the slip order (its VehicleNo and FromDate). The check and the insert are one write
+    // transaction, so no other window or program can store the number in between.
+    struct TypedSlip {
+        qint64 voucherId = 0;
+        std::optional<Row> holder;
+    };
+    TypedSlip addTypedSlip(const SlipRecord& slip, bool secondOfNumber);
     // A save or delete of a stored slip that a window shows, given the row as the window read
     // it. It is made only while the stored row is still that row, every field as it was read;
     // the check and the write are one immediate transaction, so no other window or program can
