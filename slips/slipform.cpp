@@ -95,6 +95,10 @@ QString resultText(double value) {
     return std::isfinite(value) ? NumberForm(value) : QString();
 }
 
+// The refusals of a right the slip commands need.
+const QString kNoModify = QStringLiteral("You are not allowed to change saved slips.");
+const QString kNoDelete = QStringLiteral("You are not allowed to delete slips.");
+
 int keyCodeOf(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
 }
@@ -418,10 +422,25 @@ bool SlipForm::RefuseOutOfRange() {
     return false;
 }
 
-bool SlipForm::RightRefused(const QString& action, const QString& message) {
-    if (modVoucherModify::Allowed(kind_.rightsEntry, action)) return false;
+bool SlipForm::RightRefused(const QString& action, const QString& message, const QString& entry) {
+    if (modVoucherModify::Allowed(entry.isEmpty() ? kind_.rightsEntry : entry, action))
+        return false;
     MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
     return true;
+}
+
+bool SlipForm::StoredKindRefused(const QString& action, const QString& message) {
+    if (!shownRow_) return false;
+    const QVariant& stored = shownRow_->value(QStringLiteral("OT1"));
+    const QString entry = RightsEntryOf(isNull(stored) ? QString() : stored.toString());
+    if (entry.isEmpty() || entry == kind_.rightsEntry) return false;
+    return RightRefused(action, message, entry);
+}
+
+QString SlipForm::RightsEntryOf(const QString& slipType) {
+    if (slipType == QLatin1String("Auto")) return QStringLiteral("Sales");
+    if (slipType == QLatin1String("Manual")) return QStringLiteral("Purchase");
+    return {};
 }
 
 void SlipForm::cmdSave_Click() {
@@ -437,10 +456,10 @@ void SlipForm::cmdSave_Click() {
             if (RightRefused(QStringLiteral("Add"),
                              QStringLiteral("You are not allowed to add new slips.")))
                 return;
-        } else if (RightRefused(QStringLiteral("Modify"),
-                                QStringLiteral("You are not allowed to change saved slips."))) {
+        } else if (RightRefused(QStringLiteral("Modify"), kNoModify)) {
             return;
         }
+        if (!weighing_ && StoredKindRefused(QStringLiteral("Modify"), kNoModify)) return;
         cmdSave->setEnabled(false);
         SaveSlip();
         cmdSave->setEnabled(true);
@@ -619,9 +638,8 @@ void SlipForm::cmdDelete_Click() {
     Trapped(ErrorBoxForm::First, [this] {
         const double id = Val(txtVoucherID->text());
         if (id == 0) return;
-        if (RightRefused(QStringLiteral("Delete"),
-                         QStringLiteral("You are not allowed to delete slips.")))
-            return;
+        if (RightRefused(QStringLiteral("Delete"), kNoDelete)) return;
+        if (StoredKindRefused(QStringLiteral("Delete"), kNoDelete)) return;
         if (!AskYesNo(DeleteQuestion(), windowTitle())) return;
         if (!DeleteShownSlip()) return;
         ClearSlipForm();

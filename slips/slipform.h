@@ -36,6 +36,9 @@ public:
     ~SlipForm() override;
 
     const SlipKind& Kind() const { return kind_; }
+    // The rights entry that guards slips of a stored slip type, compared exactly: "Sales" for
+    // "Auto", "Purchase" for "Manual"; empty for any other.
+    static QString RightsEntryOf(const QString& slipType);
 
     // Opens a stored slip in this window: with the View right it applies the Modify, Delete
     // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
@@ -215,7 +218,12 @@ private:
     void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
-    bool RightRefused(const QString& action, const QString& message);
+    // A right of the logged-in position on the window's entry (or the one given), refused with
+    // the message in a box. True when refused.
+    bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
+    // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
+    // window shows it; a second weighing taken here needs this window's right alone.
+    bool StoredKindRefused(const QString& action, const QString& message);
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();

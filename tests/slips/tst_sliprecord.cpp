@@ -901,6 +901,98 @@ private slots:
         // Refused, the window keeps the slip as it was.
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString(action == "delete" ? "900" : "1000"));
     }
+
+    // A slip of the other window's kind, reached in this one: a save or delete also needs the
+    // right on the slip's own entry, while its second weighing needs only this window's.
+    void storedKindRights_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("ownRight");  // Modify and Delete on the slip's own entry
+        QTest::addColumn<QString>("refusal");
+        const QString noModify = "You are not allowed to change saved slips.";
+        const QString noDelete = "You are not allowed to delete slips.";
+        for (const QString& w : {kManual, kAuto}) {
+            const char* k = w == kAuto ? "manual slip in auto" : "auto slip in manual";
+            QTest::addRow("re-save, N / %s", k) << w << "save"
+                                                << "N" << noModify;
+            QTest::addRow("delete, N / %s", k) << w << "delete"
+                                               << "N" << noDelete;
+            QTest::addRow("second weighing, N / %s", k) << w << "second weighing"
+                                                        << "N"
+                                                        << "";
+            QTest::addRow("re-save, Y / %s", k) << w << "save"
+                                                << "Y"
+                                                << "";
+            QTest::addRow("delete, Y / %s", k) << w << "delete"
+                                               << "Y"
+                                               << "";
+        }
+    }
+    void storedKindRights() {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, ownRight);
+        QFETCH(QString, refusal);
+        Env env;
+        const QString stored = slipType(otherKind(window));
+        addVoucher(env.db(), {{"VoucherID", 9},
+                              {"TransactionType", "Weight Slip"},
+                              {"OT1", stored},
+                              {"GrossTare", "Gross"},
+                              {"VchNo", 2},
+                              {"FromDate", "2024-03-01"},
+                              {"ToDate", "2024-03-01"},
+                              {"FromTime", "07:00 AM"},
+                              {"ToTime", ""},
+                              {"GrossWt", 900},
+                              {"TareWt", 0},
+                              {"BagsWt", 0},
+                              {"NetWt", 900},
+                              {"VehicleNo", "V"},
+                              {"SupplierName", ""},
+                              {"Bags", 0},
+                              {"WPB", 0},
+                              {"ItemName", ""},
+                              {"BuyerName", ""},
+                              {"FirstCharges", 0},
+                              {"SecondCharges", 0}});
+        env.setRights(entryOf(window), "Y", "Y", "Y");
+        env.setRights(entryOf(otherKind(window)), "Y", ownRight, ownRight);
+        auto w = openWindow(window);
+        if (action == "second weighing") {
+            combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+            QLineEdit* no = box(w.get(), "txtVchNo");
+            typeInto(no, "2");
+            QTest::keyClick(no, Qt::Key_Return);
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
+            box(w.get(), "txtTareWt")->setText("300");
+        } else {
+            QVERIFY(w->ModifyFields(9));
+            box(w.get(), "txtChallanNo")->setText("CH");
+        }
+        if (action == "delete") {
+            env.prompts.answer(Answer::Yes);
+            click(button(w.get(), "cmdDelete"));
+        } else {
+            save(w.get());
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(env.prompts.messageTexts().filter("not allowed").size(), 0);
+            if (action == "delete")
+                QCOMPARE(env.count(), qint64(0));
+            else
+                QCOMPARE(env.row(9).text("OT1"), slipType(window));
+            return;
+        }
+        QCOMPARE(env.prompts.messageTexts(), QStringList{refusal});
+        const MessageRequest& m = env.prompts.lastMessage();
+        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.icon, Icon::Exclamation);
+        // Nothing changed; the window keeps the slip as it was.
+        QCOMPARE(env.row(9).text("OT1"), stored);
+        QCOMPARE(env.row(9).text("PurchaseBillNo"), QString());
+        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
+    }
 };
 
 QTEST_MAIN(tst_SlipRecord)
