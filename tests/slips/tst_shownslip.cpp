@@ -31,11 +31,7 @@ void twoSlips(Database& db) {
 // The pending slip No. 20 found by its number for a tare weighing, and weighed: typed in the
 // manual window, from the indicator (which writes the read-only box) in the automatic one.
 void pickAndWeigh(QWidget* w, const QString& tare) {
-    combo(w, "cboGrossTare")->setCurrentText("Tare");
-    QLineEdit* no = box(w, "txtVchNo");
-    typeInto(no, "20");
-    QTest::keyClick(no, Qt::Key_Return);
-    QCoreApplication::processEvents();
+    lookUpPending(w, "Tare", "20");
     if (box(w, "txtVoucherID")->text() != "2") qFatal("the pending slip was not picked");
     QLineEdit* t = box(w, "txtTareWt");
     if (t->isReadOnly())

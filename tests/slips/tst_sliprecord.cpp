@@ -960,10 +960,7 @@ private slots:
         env.setRights(entryOf(otherKind(window)), "Y", ownRight, ownRight);
         auto w = openWindow(window);
         if (action == "second weighing") {
-            combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
-            QLineEdit* no = box(w.get(), "txtVchNo");
-            typeInto(no, "2");
-            QTest::keyClick(no, Qt::Key_Return);
+            lookUpPending(w.get(), "Tare", "2");
             QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
             box(w.get(), "txtTareWt")->setText("300");
         } else {

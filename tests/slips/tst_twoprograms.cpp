@@ -84,10 +84,7 @@ private slots:
         addVoucher(env.db(), pending);
 
         auto desk1 = openWindow(window);
-        combo(desk1.get(), "cboGrossTare")->setCurrentText("Tare");
-        QLineEdit* no = box(desk1.get(), "txtVchNo");
-        typeInto(no, "20");
-        QTest::keyClick(no, Qt::Key_Return);
+        lookUpPending(desk1.get(), "Tare", "20");
         QCOMPARE(box(desk1.get(), "txtVoucherID")->text(), QString("2"));
         box(desk1.get(), "txtTareWt")->setText("5300");
 
