@@ -48,8 +48,9 @@ public:
     bool ModifyFields(double vVoucherID = 0);
 
     // Puts a stored Voucher row into the controls, txtVoucherID included, so that the next
-    // Save rewrites that row. The slip is only shown, not weighed: no reading changes its
-    // weights. Rights, clearing and the button states are the caller's.
+    // Save rewrites that row, as long as it is still stored as given (else it is shown anew).
+    // The slip is only shown, not weighed: no reading changes its weights. Rights, clearing and
+    // the button states are the caller's.
     // The whole row is checked first: a field a control cannot take (a Null, a date the picker
     // refuses) throws before any control changes.
     void ShowSlip(const tolvane::Row& row);
