@@ -21,11 +21,9 @@ void ModifyVoucher(double voucherId) {
         };
         if (exactText("TransactionType") != QLatin1String("Weight Slip")) return;
         const QString slipType = exactText("OT1");
+        const QString entry = SlipForm::RightsEntryOf(slipType);
+        if (entry.isEmpty() || !Allowed(entry, QStringLiteral("View"))) return;
         const bool automatic = slipType == QLatin1String("Auto");
-        if (!automatic && slipType != QLatin1String("Manual")) return;
-        if (!Allowed(automatic ? QStringLiteral("Sales") : QStringLiteral("Purchase"),
-                     QStringLiteral("View")))
-            return;
         SlipForm* form = automatic ? static_cast<SlipForm*>(new frmMilkPurchase)
                                    : static_cast<SlipForm*>(new frmManual);
         // The window reports its own load and fill errors and is shown regardless.

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -93,6 +94,10 @@ double boxValue(const QLineEdit* box) {
 QString resultText(double value) {
     return std::isfinite(value) ? NumberForm(value) : QString();
 }
+
+// The refusals of a right the slip commands need.
+const QString kNoModify = QStringLiteral("You are not allowed to change saved slips.");
+const QString kNoDelete = QStringLiteral("You are not allowed to delete slips.");
 
 int keyCodeOf(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
@@ -271,6 +276,7 @@ void SlipForm::ClearSlipForm() {
     shownKind_.clear();
     proposedSlipNo_.reset();
     vchNoTyped_ = false;
+    shownRow_.reset();
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
         // The time labels of the automatic window are not boxes.
@@ -416,10 +422,25 @@ bool SlipForm::RefuseOutOfRange() {
     return false;
 }
 
-bool SlipForm::RightRefused(const QString& action, const QString& message) {
-    if (modVoucherModify::Allowed(kind_.rightsEntry, action)) return false;
+bool SlipForm::RightRefused(const QString& action, const QString& message, const QString& entry) {
+    if (modVoucherModify::Allowed(entry.isEmpty() ? kind_.rightsEntry : entry, action))
+        return false;
     MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
     return true;
+}
+
+bool SlipForm::StoredKindRefused(const QString& action, const QString& message) {
+    if (!shownRow_) return false;
+    const QVariant& stored = shownRow_->value(QStringLiteral("OT1"));
+    const QString entry = RightsEntryOf(isNull(stored) ? QString() : stored.toString());
+    if (entry.isEmpty() || entry == kind_.rightsEntry) return false;
+    return RightRefused(action, message, entry);
+}
+
+QString SlipForm::RightsEntryOf(const QString& slipType) {
+    if (slipType == QLatin1String("Auto")) return QStringLiteral("Sales");
+    if (slipType == QLatin1String("Manual")) return QStringLiteral("Purchase");
+    return {};
 }
 
 void SlipForm::cmdSave_Click() {
@@ -435,17 +456,16 @@ void SlipForm::cmdSave_Click() {
             if (RightRefused(QStringLiteral("Add"),
                              QStringLiteral("You are not allowed to add new slips.")))
                 return;
-        } else if (RightRefused(QStringLiteral("Modify"),
-                                QStringLiteral("You are not allowed to change saved slips."))) {
+        } else if (RightRefused(QStringLiteral("Modify"), kNoModify)) {
             return;
         }
+        if (!weighing_ && StoredKindRefused(QStringLiteral("Modify"), kNoModify)) return;
         cmdSave->setEnabled(false);
         SaveSlip();
         cmdSave->setEnabled(true);
         SavePortStep();
         cboGrossTare->setFocus();
-        cmdPrint->setEnabled(false);
-        cmdDelete->setEnabled(false);
+        EnableShownSlipCommands();
     });
 }
 
@@ -462,15 +482,17 @@ void SlipForm::SaveSlip() {
                 const SlipStore::AddedSlip added = store.addProposedSlip(slip);
                 id = added.voucherId;
                 storedVchNo = added.vchNo;
-            } else {
-                id = store.addSlip(slip);
+            } else if (!(id = AddTypedSlip(store, slip))) {
+                return;
             }
-            // Shown only once the row is stored: a failed insert leaves a new slip behind.
+            // Shown only once the row is stored: a failed insert leaves a new slip behind. Kept
+            // on show when a later step fails, it is saved again only as stored now.
             txtVoucherID->setText(QString::number(id));
+            shownRow_ = store.storedSlip(id);
             if (storedVchNo != slip.vchNo) txtVchNo->setText(NumberForm(storedVchNo));
             EnableNavigation();
-        } else {
-            store.rewriteSlip(slip.voucherId, slip);
+        } else if (!RewriteShownSlip(store, slip)) {
+            return;
         }
         // The window shows the slip as stored now: no reading changes it any more, and what
         // is printed is what was saved, whatever the indicator sends while a box waits.
@@ -495,6 +517,77 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
                           "saved as Slip No. %2.")
                .arg(NumberForm(proposed), NumberForm(stored)),
            Buttons::Ok, Icon::Information, windowTitle());
+}
+
+qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
+    const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
+    if (!added.holder) return added.voucherId;
+    const Row& other = *added.holder;
+    const QDateTime date = storedToDateTime(other.value(QStringLiteral("FromDate")));
+    QPointer<SlipForm> self(this);
+    const Answer answer =
+        MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
+                              "Save this one as a second Slip No. %1?")
+                   .arg(NumberForm(slip.vchNo),
+                        SlipStore::valueText(other.value(QStringLiteral("VehicleNo"))),
+                        QLocale().toString(date.date(), QLocale::ShortFormat)),
+               Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    if (!self || answer != Answer::Yes) return 0;
+    return store.addTypedSlip(slip, true).voucherId;
+}
+
+QString SlipForm::DeleteQuestion() const {
+    const Row& shown = ShownRow();
+    const QDateTime date = storedToDateTime(shown.value(QStringLiteral("FromDate")));
+    return QStringLiteral("Date: ") + QLocale().toString(date.date(), QLocale::ShortFormat) +
+           QStringLiteral("\rSlip No.: ") +
+           SlipStore::valueText(shown.value(QStringLiteral("VchNo"))) +
+           QStringLiteral("\rVehicle No.: ") +
+           SlipStore::valueText(shown.value(QStringLiteral("VehicleNo"))) +
+           QStringLiteral("\rAre you sure you want to Delete this Voucher?");
+}
+
+const Row& SlipForm::ShownRow() const {
+    if (!shownRow_) throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."));
+    return *shownRow_;
+}
+
+bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
+    const SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    if (!done.written) {
+        TellShownSlipChanged(done, QStringLiteral("saved"));
+        return false;
+    }
+    // Should the window keep the slip on show (a later step failing), a further save
+    // expects the row as written now.
+    shownRow_ = done.now;
+    return true;
+}
+
+bool SlipForm::DeleteShownSlip() {
+    const SlipStore::ShownWrite done = SlipStore::company().deleteShownSlip(ShownRow());
+    if (done.written) return true;
+    TellShownSlipChanged(done, QStringLiteral("deleted"));
+    return false;
+}
+
+void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone) {
+    QPointer<SlipForm> self(this);
+    MsgBox(QStringLiteral("Slip No. %1 was changed in another window since it was shown here: "
+                          "nothing was %2. Show it again to see it as it is now.")
+               .arg(SlipStore::valueText(ShownRow().value(QStringLiteral("VchNo"))), notDone),
+           Buttons::Ok, Icon::Exclamation, windowTitle());
+    if (!self) return;
+    // The operator's entries give way to the slip as stored now, or to an empty window.
+    ClearSlipForm();
+    if (found.now) ShowSlip(*found.now);
+    EnableShownSlipCommands();
+}
+
+void SlipForm::EnableShownSlipCommands() {
+    const bool shown = shownRow_.has_value();
+    cmdPrint->setEnabled(shown);
+    cmdDelete->setEnabled(shown);
 }
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
@@ -545,15 +638,10 @@ void SlipForm::cmdDelete_Click() {
     Trapped(ErrorBoxForm::First, [this] {
         const double id = Val(txtVoucherID->text());
         if (id == 0) return;
-        if (RightRefused(QStringLiteral("Delete"),
-                         QStringLiteral("You are not allowed to delete slips.")))
-            return;
-        const QString question =
-            QStringLiteral("Date: ") + QLocale().toString(dtpFromDate->date(), QLocale::ShortFormat) +
-            QStringLiteral("\rSlip No.: ") + txtVchNo->text() +
-            QStringLiteral("\rAre you sure you want to Delete this Voucher?");
-        if (!AskYesNo(question, windowTitle())) return;
-        SlipStore::company().deleteSlip(id);
+        if (RightRefused(QStringLiteral("Delete"), kNoDelete)) return;
+        if (StoredKindRefused(QStringLiteral("Delete"), kNoDelete)) return;
+        if (!AskYesNo(DeleteQuestion(), windowTitle())) return;
+        if (!DeleteShownSlip()) return;
         ClearSlipForm();
         cmdDelete->setEnabled(false);
         cmdPrint->setEnabled(false);
@@ -616,6 +704,7 @@ void SlipForm::ShowSlip(const Row& row) {
     // A row that cannot be shown whole is not shown at all: a half-filled slip with its
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
+    shownRow_ = row;
     weighing_ = false;
     shownKind_ = s.kind;
     txtVoucherID->setText(s.voucherId);
@@ -685,8 +774,10 @@ void SlipForm::cmdLast_Click() { Navigate(SlipStore::Step::Last); }
 
 void SlipForm::Navigate(SlipStore::Step step) {
     Trapped(ErrorBoxForm::Second, [&] {
-        const qint64 onShow = RoundHalfEven(Val(txtVoucherID->text()));
-        // Every press opens its own set, so no window steps on from another window's.
+        // Every press opens its own set, so no window steps on from another window's. It steps
+        // from the slip on show as it was read, also when another window changed or deleted it.
+        std::optional<SlipStore::SlipPlace> onShow;
+        if (shownRow_) onShow = SlipStore::placeOf(*shownRow_);
         modVoucherModify::NavigationSet = SlipStore::company().stepSlip(step, onShow);
         if (modVoucherModify::NavigationSet.eof()) {
             MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,

@@ -36,6 +36,9 @@ public:
     ~SlipForm() override;
 
     const SlipKind& Kind() const { return kind_; }
+    // The rights entry that guards slips of a stored slip type, compared exactly: "Sales" for
+    // "Auto", "Purchase" for "Manual"; empty for any other.
+    static QString RightsEntryOf(const QString& slipType);
 
     // Opens a stored slip in this window: with the View right it applies the Modify, Delete
     // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
@@ -45,8 +48,9 @@ public:
     bool ModifyFields(double vVoucherID = 0);
 
     // Puts a stored Voucher row into the controls, txtVoucherID included, so that the next
-    // Save rewrites that row. The slip is only shown, not weighed: no reading changes its
-    // weights. Rights, clearing and the button states are the caller's.
+    // Save rewrites that row, as long as it is still stored as given (else it is shown anew).
+    // The slip is only shown, not weighed: no reading changes its weights. Rights, clearing and
+    // the button states are the caller's.
     // The whole row is checked first: a field a control cannot take (a Null, a date the picker
     // refuses) throws before any control changes.
     void ShowSlip(const tolvane::Row& row);
@@ -199,9 +203,28 @@ private:
     void TellNoPendingSlip(const QString& what);
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
+    // Adds a new slip whose number was typed; when another slip holds the number, only after
+    // the operator agrees to a second slip of it. The new VoucherID, or 0 when nothing is stored.
+    qint64 AddTypedSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    // The delete question, naming the slip on show as stored.
+    QString DeleteQuestion() const;
+    // The stored row of the slip on show as it was read; "No current record." without one.
+    const tolvane::Row& ShownRow() const;
+    // Save and Delete of the slip on show write only while its row is as it was read; else
+    // they say so, write nothing and show the row as it is now. True when written.
+    bool RewriteShownSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    bool DeleteShownSlip();
+    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone);
+    // Print and Delete work on a stored slip on show, and only then.
+    void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
-    bool RightRefused(const QString& action, const QString& message);
+    // A right of the logged-in position on the window's entry (or the one given), refused with
+    // the message in a box. True when refused.
+    bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
+    // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
+    // window shows it; a second weighing taken here needs this window's right alone.
+    bool StoredKindRefused(const QString& action, const QString& message);
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();
@@ -221,4 +244,7 @@ private:
     QString shownKind_;                  // GrossTare of the saved slip on show
     std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
     bool vchNoTyped_ = false;               // txtVchNo holds what the operator typed
+    // The stored row of the slip on show, as it was read when it was shown: where navigation
+    // steps on from, and what a save or delete expects to find.
+    std::optional<tolvane::Row> shownRow_;
 };

@@ -5,6 +5,7 @@
 #include "core/dbmodule.h"
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvane {
@@ -101,18 +102,68 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     return {id, s.vchNo};
 }
 
-void SlipStore::rewriteSlip(double voucherId, const SlipRecord& slip) {
-    SlipRecord s = slip;
-    s.voucherId = voucherId;
-    db_.editRow(kVoucher, kVoucherId, voucherId, fieldsOf(s));
+SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
+    Transaction tx(db_);
+    if (!secondOfNumber) {
+        // The kind is a literal so that the partial index on weigh-slip numbers answers this.
+        std::optional<Row> holder = db_.firstRow(
+            QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
+                           "'Weight Slip' AND VchNo = ? ORDER BY \"Date\", VoucherID LIMIT 1"),
+            {slip.vchNo});
+        if (holder) return {0, std::move(holder)};
+    }
+    const qint64 id = addSlip(slip);
+    tx.commit();
+    return {id, std::nullopt};
 }
 
-qint64 SlipStore::deleteSlip(double voucherId) {
-    return db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {voucherId});
+bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
+    if (!now) return false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int j = now->indexOf(shown.names().at(i));
+        if (j < 0) return false;
+        const QVariant& was = shown.at(i);
+        const QVariant& is = now->at(j);
+        // The same kind of value and the same value: Null is not the empty text, and a text
+        // changed only in case is changed.
+        if (isNull(was) || isNull(is)) {
+            if (isNull(was) != isNull(is)) return false;
+        } else if (was.metaType() != is.metaType() || was != is) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip) {
+    const QVariant& id = shown.value(kVoucherId);
+    Transaction tx(db_);
+    std::optional<Row> now = storedSlip(id);
+    if (!stillShown(shown, now)) return {false, now};
+    SlipRecord s = slip;
+    s.voucherId = id.toDouble();
+    db_.editRow(kVoucher, kVoucherId, id, fieldsOf(s));
+    now = storedSlip(id);
+    tx.commit();
+    return {true, now};
+}
+
+SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown) {
+    const QVariant& id = shown.value(kVoucherId);
+    Transaction tx(db_);
+    const std::optional<Row> now = storedSlip(id);
+    if (!stillShown(shown, now)) return {false, now};
+    db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
+    tx.commit();
+    return {true, std::nullopt};
 }
 
 Recordset SlipStore::slipById(double voucherId) {
     return db_.query(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+std::optional<Row> SlipStore::storedSlip(const QVariant& voucherId) {
+    return db_.firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
 }
 
 QString SlipStore::nameListQuery(NameList list) {
@@ -160,20 +211,61 @@ QString SlipStore::pendingListQuery() {
                           "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo");
 }
 
-QString SlipStore::stepQuery(Step step, bool fromSlip) {
-    // The kind is a literal so that the slip-order index serves the order; "+VoucherID" keeps
-    // the planner from trading that index for a range on the identifier followed by a sort of
-    // up to every slip. Only the one slip taken is read.
-    const bool lower = step == Step::First || step == Step::Previous;
-    const QString dir = (step == Step::First || step == Step::Next) ? QString()
-                                                                     : QStringLiteral(" DESC");
-    QString where = QStringLiteral("TransactionType = 'Weight Slip'");
-    if (fromSlip)
-        where.prepend(lower ? QStringLiteral("+VoucherID < ? AND ")
-                            : QStringLiteral("+VoucherID > ? AND "));
-    return QStringLiteral("SELECT * FROM Voucher WHERE ") + where +
-           QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
-           QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
+SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
+    return {slip.value(QStringLiteral("Date")), slip.value(QStringLiteral("VchNo")),
+            slip.value(QStringLiteral("VoucherID"))};
+}
+
+QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
+                                                      const std::optional<SlipPlace>& from) {
+    // The slips before and after a place, each as parts that follow one another in the slip
+    // order, so that every part is one seek along the slip-order index. Null sorts first and
+    // matches no comparison, so it gets parts of its own.
+    struct Part {
+        QString where;
+        Params params;
+    };
+    QVector<Part> before, after;
+    if (from) {
+        const QVariant& d = from->date;
+        const QVariant& v = from->vchNo;
+        const QString sameDate = QStringLiteral("\"Date\" IS ? AND ");
+        if (!isNull(d)) {
+            before << Part{QStringLiteral("\"Date\" IS NULL"), {}}
+                   << Part{QStringLiteral("\"Date\" < ?"), {d}};
+        }
+        if (!isNull(v)) {
+            before << Part{sameDate + QStringLiteral("VchNo IS NULL"), {d}}
+                   << Part{sameDate + QStringLiteral("VchNo < ?"), {d, v}};
+        }
+        before << Part{sameDate + QStringLiteral("VchNo IS ? AND VoucherID < ?"),
+                       {d, v, from->voucherId}};
+        after << Part{sameDate + QStringLiteral("VchNo IS ? AND VoucherID > ?"),
+                      {d, v, from->voucherId}};
+        after << (isNull(v) ? Part{sameDate + QStringLiteral("VchNo IS NOT NULL"), {d}}
+                            : Part{sameDate + QStringLiteral("VchNo > ?"), {d, v}});
+        // The column holds text, so every date sorts at or above the empty text; stated so,
+        // the index seeks past the slips without a date instead of reading them all.
+        after << (isNull(d) ? Part{QStringLiteral("\"Date\" >= ''"), {}}
+                            : Part{QStringLiteral("\"Date\" > ?"), {d}});
+    } else {
+        before << Part{};
+        after << Part{};
+    }
+    const bool forward = step == Step::First || step == Step::Next;
+    QVector<Part> parts = (step == Step::First || step == Step::Previous) ? before : after;
+    if (!forward) std::reverse(parts.begin(), parts.end());
+    const QString dir = forward ? QString() : QStringLiteral(" DESC");
+    QVector<BoundQuery> queries;
+    for (const Part& p : std::as_const(parts)) {
+        // The kind is a literal so that the slip-order index (partial on it) serves the order.
+        QString sql = QStringLiteral("SELECT * FROM Voucher WHERE TransactionType = 'Weight Slip'");
+        if (!p.where.isEmpty()) sql += QStringLiteral(" AND ") + p.where;
+        sql += QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
+               QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
+        queries << BoundQuery{sql, p.params};
+    }
+    return queries;
 }
 
 std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind) {
@@ -200,9 +292,13 @@ QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& s
     return rows;
 }
 
-Recordset SlipStore::stepSlip(Step step, qint64 fromVoucherId) {
-    if (fromVoucherId == 0) return db_.query(stepQuery(step, false));
-    return db_.query(stepQuery(step, true), {fromVoucherId});
+Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from) {
+    Recordset found;
+    for (const BoundQuery& q : stepQueries(step, from)) {
+        found = db_.query(q.sql, q.params);
+        if (!found.eof()) break;
+    }
+    return found;
 }
 
 QString SlipStore::valueText(const QVariant& v) {

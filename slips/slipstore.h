@@ -79,12 +79,30 @@ public:
         double vchNo = 0;  // the slip number stored
     };
     AddedSlip addProposedSlip(const SlipRecord& slip);
-    // Rewrites all 23 fields of the row with that VoucherID; "No current record." when gone.
-    void rewriteSlip(double voucherId, const SlipRecord& slip);
-    // Removes the row; returns how many rows went (0 when it was gone already).
-    qint64 deleteSlip(double voucherId);
+    // Adds a slip whose number was typed. Unless secondOfNumber, a weigh slip that already
+    // holds the number keeps it out: nothing is stored, and holder is the first such slip in
+    // the slip order (its VehicleNo and FromDate). The check and the insert are one write
+    // transaction, so no other window or program can store the number in between.
+    struct TypedSlip {
+        qint64 voucherId = 0;
+        std::optional<Row> holder;
+    };
+    TypedSlip addTypedSlip(const SlipRecord& slip, bool secondOfNumber);
+    // A save or delete of a stored slip that a window shows, given the row as the window read
+    // it. It is made only while the stored row is still that row, every field as it was read;
+    // the check and the write are one immediate transaction, so no other window or program can
+    // come between them. Otherwise nothing is written. now is the row as stored afterwards:
+    // the one written, or the one another window or program made of it; none once it is gone.
+    struct ShownWrite {
+        bool written = false;
+        std::optional<Row> now;
+    };
+    // Rewrites the 23 fields of the shown slip's row.
+    ShownWrite rewriteShownSlip(const Row& shown, const SlipRecord& slip);
+    ShownWrite deleteShownSlip(const Row& shown);
     // The row with that VoucherID, whatever its kind; empty when there is none.
     Recordset slipById(double voucherId);
+    std::optional<Row> storedSlip(const QVariant& voucherId);
 
     // The four self-completing lists: the distinct stored values, ascending.
     enum class NameList { Supplier, Buyer, Vehicle, Item };
@@ -103,19 +121,31 @@ public:
     QVector<Row> pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
                               const QString& vehiclePattern);
 
-    // Navigation from the slip on show: First and Previous choose among the slips with a lower
-    // VoucherID, Next and Last among those with a higher one, all of them when fromVoucherId is
-    // 0; First and Next take the first by Date, VchNo, VoucherID, Previous and Last the last.
-    // The set holds that one slip, or nothing.
+    // Navigation in the slip order: Date, then VchNo, then VoucherID, Null before any value.
+    // From a slip, Previous and Next take the slip just before and just after it, First and Last
+    // the first and the last slip, as long as they lie before or after it; without one, First
+    // and Next take the first slip, Previous and Last the last. So the four buttons visit every
+    // slip once, slips of one number included. The set holds that one slip, or nothing.
     enum class Step { First, Previous, Next, Last };
-    Recordset stepSlip(Step step, qint64 fromVoucherId);
+    // Where a slip stands in that order, as it was read.
+    struct SlipPlace {
+        QVariant date;
+        QVariant vchNo;
+        QVariant voucherId;
+    };
+    static SlipPlace placeOf(const Row& slip);
+    Recordset stepSlip(Step step, const std::optional<SlipPlace>& from);
 
     // The query texts of the three above (their plans matter at a million slips): the lookup
-    // binds the slip number and the chosen kind, the list the chosen kind, a step from a slip
-    // its VoucherID.
+    // binds the slip number and the chosen kind, the list the chosen kind. A step runs its
+    // queries in turn until one finds a slip.
     static QString pendingLookupQuery();
     static QString pendingListQuery();
-    static QString stepQuery(Step step, bool fromSlip);
+    struct BoundQuery {
+        QString sql;
+        Params params;
+    };
+    static QVector<BoundQuery> stepQueries(Step step, const std::optional<SlipPlace>& from);
 
     // A stored value as the slip lists and boxes show it: numbers in plain decimal digits,
     // texts as they are, "" for Null.
@@ -129,6 +159,8 @@ public:
 
 private:
     static Fields fieldsOf(const SlipRecord& slip);
+    // Whether the stored row still holds every field of the shown one as it was read.
+    static bool stillShown(const Row& shown, const std::optional<Row>& now);
     Database& db_;
 };
 

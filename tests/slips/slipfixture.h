@@ -125,6 +125,16 @@ inline void beginSlip(QWidget* w, const QString& kind = QStringLiteral("Gross"))
     QCoreApplication::processEvents();
 }
 
+// Chooses the kind now weighed, types a slip number and presses Enter: the pending slip's
+// lookup, which picks the slip for its second weighing.
+inline void lookUpPending(QWidget* w, const QString& kind, const QString& vchNo) {
+    combo(w, "cboGrossTare")->setCurrentText(kind);
+    QLineEdit* no = box(w, "txtVchNo");
+    typeInto(no, vchNo);
+    QTest::keyClick(no, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 inline void save(QWidget* w) {
     click(button(w, "cmdSave"));
     QCoreApplication::processEvents();

@@ -39,23 +39,100 @@ bool saidNoMore(const test::ScriptedPrompter& prompts) {
 class tst_SlipNavigation : public QObject {
     Q_OBJECT
 private slots:
-    // The four queries read one slip through the slip-order index, never sorting the slips.
+    // Every query of a step reads one slip through the slip-order index, never sorting the
+    // slips; from a slip each one seeks its place, so none reads past every slip without a date.
     void stepsUseTheSlipOrder_data() {
         QTest::addColumn<int>("step");
-        QTest::addColumn<bool>("fromSlip");
-        for (int s = 0; s < 4; ++s) {
-            QTest::addRow("%s from a slip", qPrintable(kButtons[s])) << s << true;
-            QTest::addRow("%s from a new window", qPrintable(kButtons[s])) << s << false;
-        }
+        QTest::addColumn<QString>("from");
+        for (int s = 0; s < 4; ++s)
+            for (const char* from : {"new window", "dated slip", "undated slip", "no number"})
+                QTest::addRow("%s from a %s", qPrintable(kButtons[s]), from) << s << from;
     }
     void stepsUseTheSlipOrder() {
         QFETCH(int, step);
-        QFETCH(bool, fromSlip);
+        QFETCH(QString, from);
         Env env;
-        const QString sql = SlipStore::stepQuery(SlipStore::Step(step), fromSlip);
-        const QString plan = planOf(env.db(), sql, fromSlip ? Params{5} : Params{});
-        QVERIFY2(plan.contains("INDEX SlipOrder") && !plan.contains("TEMP B-TREE"),
-                 qPrintable(plan));
+        std::optional<SlipStore::SlipPlace> place;
+        if (from == "dated slip") place = SlipStore::SlipPlace{"2024-01-02", 5, 7};
+        if (from == "undated slip") place = SlipStore::SlipPlace{QVariant(), 5, 7};
+        if (from == "no number") place = SlipStore::SlipPlace{"2024-01-02", QVariant(), 7};
+        const auto queries = SlipStore::stepQueries(SlipStore::Step(step), place);
+        QVERIFY(!queries.isEmpty());
+        for (const auto& q : queries) {
+            const QString plan = planOf(env.db(), q.sql, q.params);
+            QVERIFY2(plan.contains("INDEX SlipOrder") && !plan.contains("TEMP B-TREE"),
+                     qPrintable(q.sql + "\n" + plan));
+            if (place) QVERIFY2(plan.startsWith("SEARCH"), qPrintable(q.sql + "\n" + plan));
+        }
+    }
+
+    // Five slips, two of them No. 2 and one dated (the date sorts it last): both ways, from a
+    // new window, every slip once in the slip order, then "No More Records".
+    void visitsEverySlipOnce_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QStringList>("walk");
+        for (const QString& w : {kAuto, kManual}) {
+            QTest::addRow("forward / %s", qPrintable(w))
+                << w << "cmdFirst"
+                << "cmdNext" << QStringList{"1", "2", "5", "4", "3"};
+            QTest::addRow("backward / %s", qPrintable(w))
+                << w << "cmdLast"
+                << "cmdPrev" << QStringList{"3", "4", "5", "2", "1"};
+        }
+    }
+    void visitsEverySlipOnce() {
+        QFETCH(QString, window);
+        QFETCH(QString, start);
+        QFETCH(QString, then);
+        QFETCH(QStringList, walk);
+        Env env;
+        const struct {
+            qint64 id;
+            int vchNo;
+            QVariant date;
+        } slips[] = {{1, 1, {}}, {2, 2, {}}, {3, 3, "2024-01-01"}, {4, 4, {}}, {5, 2, {}}};
+        for (const auto& s : slips) {
+            Fields f = storedSlip(s.id, "Auto", s.vchNo);
+            setField(f, "Date", s.date);
+            addVoucher(env.db(), f);
+        }
+        auto w = openWindow(window);
+        QStringList seen;
+        press(w.get(), start);
+        seen << shownId(w.get());
+        for (int i = 1; i < walk.size(); ++i) {
+            press(w.get(), then);
+            seen << shownId(w.get());
+        }
+        QCOMPARE(seen, walk);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        press(w.get(), then);
+        QVERIFY(saidNoMore(env.prompts));
+        QCOMPARE(shownId(w.get()), walk.last());
+    }
+
+    // A slip deleted by another window meanwhile: the next press steps on from where it stood.
+    void fromASlipDeletedMeanwhile_data() {
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("<<") << "cmdPrev"
+                            << "2";
+        QTest::newRow(">>") << "cmdNext"
+                            << "9";
+    }
+    void fromASlipDeletedMeanwhile() {
+        QFETCH(QString, pressed);
+        QFETCH(QString, shown);
+        Env env;
+        threeSlips(env.db());
+        auto w = openWindow(kManual);
+        w->ModifyFields(5);
+        env.db().execute("DELETE FROM Voucher WHERE VoucherID = 5");
+        press(w.get(), pressed);
+        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(shownId(w.get()), shown);
     }
 
     void fromANewWindow_data() {
@@ -124,20 +201,33 @@ private slots:
         }
     }
 
-    // Slips 1, 2 and 3 whose dates order them 1, 3, 2: the identifier picks the set, the order
-    // picks the slip in it. Slip numbers run the other way round to the dates.
+    // Slips 1, 2 and 3 whose dates order them 1, 3, 2: the order alone decides. Slip numbers
+    // run the other way round to the dates.
     void orderByDateFirst_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<qint64>("from");
         QTest::addColumn<QString>("pressed");
         QTest::addColumn<QString>("shown");
         QTest::newRow(">> from 1") << kManual << qint64(1) << "cmdNext" << "3";
-        QTest::newRow(">> from 3") << kManual << qint64(3) << "cmdNext" << "";
-        QTest::newRow("<< from 3") << kAuto << qint64(3) << "cmdPrev" << "2";
-        QTest::newRow("<< from 2") << kManual << qint64(2) << "cmdPrev" << "1";
-        QTest::newRow(">> from 2") << kAuto << qint64(2) << "cmdNext" << "3";
-        QTest::newRow("|<< from 3") << kManual << qint64(3) << "cmdFirst" << "1";
+        QTest::newRow(">> from 3") << kManual << qint64(3) << "cmdNext"
+                                   << "2";
+        QTest::newRow(">> from 2") << kAuto << qint64(2) << "cmdNext"
+                                   << "";
+        QTest::newRow("<< from 2") << kManual << qint64(2) << "cmdPrev"
+                                   << "3";
+        QTest::newRow("<< from 3") << kAuto << qint64(3) << "cmdPrev"
+                                   << "1";
+        QTest::newRow("<< from 1") << kAuto << qint64(1) << "cmdPrev"
+                                   << "";
+        QTest::newRow("|<< from 2") << kManual << qint64(2) << "cmdFirst"
+                                    << "1";
+        QTest::newRow("|<< from 1") << kManual << qint64(1) << "cmdFirst"
+                                    << "";
         QTest::newRow(">>| from 1") << kManual << qint64(1) << "cmdLast" << "2";
+        QTest::newRow(">>| from 3") << kAuto << qint64(3) << "cmdLast"
+                                    << "2";
+        QTest::newRow(">>| from 2") << kAuto << qint64(2) << "cmdLast"
+                                    << "";
         QTest::newRow("|<< new window") << kManual << qint64(0) << "cmdFirst" << "1";
         QTest::newRow(">>| new window") << kAuto << qint64(0) << "cmdLast" << "2";
     }

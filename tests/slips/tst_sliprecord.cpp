@@ -510,7 +510,7 @@ private slots:
             return;
         }
         const MessageRequest q = env.prompts.asked().first().message;
-        QCOMPARE(q.text, QString("Date: 05/03/2024\rSlip No.: 12\r"
+        QCOMPARE(q.text, QString("Date: 05/03/2024\rSlip No.: 12\rVehicle No.: KA01\r"
                                  "Are you sure you want to Delete this Voucher?"));
         QCOMPARE(q.title, w->windowTitle());
         QCOMPARE(q.icon, Icon::Question);
@@ -689,13 +689,16 @@ private slots:
         box(b.get(), "txtTareWt")->setText("4300");
         save(a.get());
         QCOMPARE(env.prompts.asked().size(), 0);
+        // A typed number stays as typed once the operator agrees to a second slip of it.
+        if (!typed.isEmpty()) env.prompts.answer(Answer::Yes);
         save(b.get());
         QCOMPARE(env.row(2).number("VchNo"), 41.0);
         const Row r = env.row(3);
         QCOMPARE(r.number("TareWt"), 4300.0);
         if (!typed.isEmpty()) {
             QCOMPARE(r.number("VchNo"), 41.0);
-            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.prompts.asked().size(), 1);
+            QVERIFY(env.prompts.lastMessage().text.startsWith("Slip No. 41 is already used"));
             return;
         }
         QCOMPARE(r.number("VchNo"), 42.0);
@@ -712,6 +715,63 @@ private slots:
         QCOMPARE(box(a.get(), "txtVchNo")->text(), QString("43"));
         save(a.get());
         QCOMPARE(env.prompts.asked().size(), 0);
+    }
+
+    // A typed slip number that another slip holds is saved only when the operator agrees to
+    // a second slip of that number; a free typed number is saved without a word.
+    void typedTakenNumber_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answer");  // -1: no question
+        for (const QString& w : {kAuto, kManual}) {
+            QTest::addRow("taken, No / %s", qPrintable(w)) << w << "2" << int(Answer::No);
+            QTest::addRow("taken, Yes / %s", qPrintable(w)) << w << "2" << int(Answer::Yes);
+            QTest::addRow("free / %s", qPrintable(w)) << w << "5" << -1;
+        }
+    }
+    void typedTakenNumber() {
+        QFETCH(QString, window);
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        Env env;
+        // Slip No. 2 twice already; the question names the first in the slip order.
+        for (const auto& [id, vehicle, date] :
+             {std::tuple{1, "KA01", "2024-03-01"}, std::tuple{2, "KA02", "2024-03-02"}})
+            addVoucher(env.db(), {{"VoucherID", id},
+                                  {"TransactionType", "Weight Slip"},
+                                  {"VchNo", 2},
+                                  {"VehicleNo", vehicle},
+                                  {"FromDate", date}});
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        typeInto(box(w.get(), "txtVchNo"), typed);
+        box(w.get(), "txtGrossWt")->setText("1500");
+        if (answer >= 0) env.prompts.answer(Answer(answer));
+        save(w.get());
+        if (answer < 0) {
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.count("VchNo = 5"), qint64(1));
+            return;
+        }
+        QCOMPARE(env.prompts.asked().size(), 1);
+        const MessageRequest& q = env.prompts.lastMessage();
+        QCOMPARE(q.text, QString("Slip No. 2 is already used by another slip (vehicle KA01, date "
+                                 "01/03/2024). Save this one as a second Slip No. 2?"));
+        QCOMPARE(q.title, w->windowTitle());
+        QCOMPARE(q.icon, Icon::Question);
+        QCOMPARE(q.buttons, Buttons::YesNo);
+        QCOMPARE(q.defaultAnswer, Answer::No);
+        if (Answer(answer) == Answer::No) {
+            // Nothing stored; the window keeps the slip as it was, for another number.
+            QCOMPARE(env.count(), qint64(2));
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("2"));
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("1500"));
+            return;
+        }
+        QCOMPARE(env.count("VchNo = 2"), qint64(3));
+        QCOMPARE(env.row(3).number("GrossWt"), 1500.0);
+        QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
     }
 
     // A failed insert leaves the window a new slip: the next save adds the row normally.
@@ -756,13 +816,14 @@ private slots:
         box(w.get(), "txtGrossWt")->setText("700");
         save(w.get());
         showStored(w.get(), 1);
-        SlipStore::company().deleteSlip(1);
+        env.db().execute("DELETE FROM Voucher WHERE VoucherID = 1");
         save(w.get());
-        QCOMPARE(env.prompts.asked().size(), 1);
-        QCOMPARE(env.prompts.lastMessage().text,
-                 ErrorBoxText(3021, "No current record.", ErrorBoxForm::Second));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Slip No. 1 was changed in another window since it was shown here: "
+                             "nothing was saved. Show it again to see it as it is now."});
         QCOMPARE(env.count(), qint64(0));
-        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("1"));
+        QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
     }
 
     // A shown Save or Delete button is not a right: each command checks its own.
@@ -839,6 +900,95 @@ private slots:
         QCOMPARE(m.icon, Icon::Exclamation);
         // Refused, the window keeps the slip as it was.
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString(action == "delete" ? "900" : "1000"));
+    }
+
+    // A slip of the other window's kind, reached in this one: a save or delete also needs the
+    // right on the slip's own entry, while its second weighing needs only this window's.
+    void storedKindRights_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("ownRight");  // Modify and Delete on the slip's own entry
+        QTest::addColumn<QString>("refusal");
+        const QString noModify = "You are not allowed to change saved slips.";
+        const QString noDelete = "You are not allowed to delete slips.";
+        for (const QString& w : {kManual, kAuto}) {
+            const char* k = w == kAuto ? "manual slip in auto" : "auto slip in manual";
+            QTest::addRow("re-save, N / %s", k) << w << "save"
+                                                << "N" << noModify;
+            QTest::addRow("delete, N / %s", k) << w << "delete"
+                                               << "N" << noDelete;
+            QTest::addRow("second weighing, N / %s", k) << w << "second weighing"
+                                                        << "N"
+                                                        << "";
+            QTest::addRow("re-save, Y / %s", k) << w << "save"
+                                                << "Y"
+                                                << "";
+            QTest::addRow("delete, Y / %s", k) << w << "delete"
+                                               << "Y"
+                                               << "";
+        }
+    }
+    void storedKindRights() {
+        QFETCH(QString, window);
+        QFETCH(QString, action);
+        QFETCH(QString, ownRight);
+        QFETCH(QString, refusal);
+        Env env;
+        const QString stored = slipType(otherKind(window));
+        addVoucher(env.db(), {{"VoucherID", 9},
+                              {"TransactionType", "Weight Slip"},
+                              {"OT1", stored},
+                              {"GrossTare", "Gross"},
+                              {"VchNo", 2},
+                              {"FromDate", "2024-03-01"},
+                              {"ToDate", "2024-03-01"},
+                              {"FromTime", "07:00 AM"},
+                              {"ToTime", ""},
+                              {"GrossWt", 900},
+                              {"TareWt", 0},
+                              {"BagsWt", 0},
+                              {"NetWt", 900},
+                              {"VehicleNo", "V"},
+                              {"SupplierName", ""},
+                              {"Bags", 0},
+                              {"WPB", 0},
+                              {"ItemName", ""},
+                              {"BuyerName", ""},
+                              {"FirstCharges", 0},
+                              {"SecondCharges", 0}});
+        env.setRights(entryOf(window), "Y", "Y", "Y");
+        env.setRights(entryOf(otherKind(window)), "Y", ownRight, ownRight);
+        auto w = openWindow(window);
+        if (action == "second weighing") {
+            lookUpPending(w.get(), "Tare", "2");
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
+            box(w.get(), "txtTareWt")->setText("300");
+        } else {
+            QVERIFY(w->ModifyFields(9));
+            box(w.get(), "txtChallanNo")->setText("CH");
+        }
+        if (action == "delete") {
+            env.prompts.answer(Answer::Yes);
+            click(button(w.get(), "cmdDelete"));
+        } else {
+            save(w.get());
+        }
+        if (refusal.isEmpty()) {
+            QCOMPARE(env.prompts.messageTexts().filter("not allowed").size(), 0);
+            if (action == "delete")
+                QCOMPARE(env.count(), qint64(0));
+            else
+                QCOMPARE(env.row(9).text("OT1"), slipType(window));
+            return;
+        }
+        QCOMPARE(env.prompts.messageTexts(), QStringList{refusal});
+        const MessageRequest& m = env.prompts.lastMessage();
+        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.icon, Icon::Exclamation);
+        // Nothing changed; the window keeps the slip as it was.
+        QCOMPARE(env.row(9).text("OT1"), stored);
+        QCOMPARE(env.row(9).text("PurchaseBillNo"), QString());
+        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
     }
 };
 

@@ -134,34 +134,78 @@ private slots:
         QVERIFY(isNull(r->value("Date")));
     }
 
-    void rewriteAndDelete() {
+    // A shown slip is rewritten or deleted only while its row is as it was read, whatever
+    // another program did to it meanwhile; otherwise nothing is written and the row as it is
+    // now comes back.
+    void shownSlipWrites_data() {
+        QTest::addColumn<bool>("rewrite");  // else delete
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("written");
+        const struct {
+            const char* name;
+            const char* sql;
+            bool written;
+        } cases[] = {
+            {"nothing", "", true},
+            {"the same value saved again", "UPDATE Voucher SET GrossWt = 1500", true},
+            {"a weight", "UPDATE Voucher SET TareWt = 500", false},
+            {"a name in case only", "UPDATE Voucher SET ItemName = 'WHEAT'", false},
+            {"Null for the empty text", "UPDATE Voucher SET GRRRNo = NULL", false},
+            {"a field no save writes", "UPDATE Voucher SET LongNarration = 'x'", false},
+            {"deleted", "DELETE FROM Voucher", false},
+            {"deleted, identifier taken again",
+             "DELETE FROM Voucher; INSERT INTO Voucher (VoucherID, TransactionType, VchNo) "
+             "VALUES (1, 'Weight Slip', 13)",
+             false},
+        };
+        for (const auto& c : cases) {
+            QTest::addRow("rewrite, %s", c.name) << true << c.sql << c.written;
+            QTest::addRow("delete, %s", c.name) << false << c.sql << c.written;
+        }
+    }
+    void shownSlipWrites() {
+        QFETCH(bool, rewrite);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, written);
         TestHome home;
         auto db = company(home);
+        auto other = company(home);
         SlipStore store(*db);
         const qint64 id = store.addSlip(sample());
+        const Row shown = *store.storedSlip(id);
+        if (!meanwhile.isEmpty()) other->executeScript(meanwhile);
+        const std::optional<Row> before = store.storedSlip(id);
         SlipRecord second = sample();
         second.slipType = QStringLiteral("Auto");
-        second.tareWt = 500;
+        second.tareWt = 700;
         second.toTime = QStringLiteral("03:07 PM");
-        store.rewriteSlip(double(id), second);
-        Recordset rs = store.slipById(double(id));
-        QCOMPARE(rs.recordCount(), qint64(1));
-        QCOMPARE(rs.value("OT1").toString(), QString("Auto"));
-        QCOMPARE(rs.value("TareWt").toDouble(), 500.0);
-        QCOMPARE(rs.value("ToTime").toString(), QString("03:07 PM"));
-        QCOMPARE(rs.value("VoucherID").toLongLong(), id);
-
-        QCOMPARE(store.deleteSlip(double(id)), qint64(1));
-        QCOMPARE(store.deleteSlip(double(id)), qint64(0));
-        QCOMPARE(store.slipById(double(id)).recordCount(), qint64(0));
-        try {
-            store.rewriteSlip(double(id), second);
-            QFAIL("rewrote a missing slip");
-        } catch (const RuntimeError& e) {
-            QCOMPARE(e.number(), err::NoCurrentRecord);
-            QCOMPARE(e.description(), QString("No current record."));
+        const SlipStore::ShownWrite done =
+            rewrite ? store.rewriteShownSlip(shown, second) : store.deleteShownSlip(shown);
+        QCOMPARE(done.written, written);
+        const std::optional<Row> after = store.storedSlip(id);
+        if (!written) {
+            // Nothing written: the row is as the other program left it, and that comes back.
+            const auto text = [](const std::optional<Row>& r) {
+                QStringList out;
+                if (r)
+                    for (int i = 0; i < r->size(); ++i)
+                        out << r->names().at(i) + '=' + r->at(i).toString();
+                return out;
+            };
+            QCOMPARE(text(after), text(before));
+            QCOMPARE(text(done.now), text(before));
+            return;
         }
-        QCOMPARE(db->scalar("SELECT COUNT(*) FROM Voucher").toInt(), 0);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM Voucher").toInt(), rewrite ? 1 : 0);
+        if (!rewrite) {
+            QVERIFY(!after && !done.now);
+            return;
+        }
+        QCOMPARE(after->value("OT1").toString(), QString("Auto"));
+        QCOMPARE(after->value("TareWt").toDouble(), 700.0);
+        QCOMPARE(after->value("ToTime").toString(), QString("03:07 PM"));
+        QCOMPARE(after->value("VoucherID").toLongLong(), id);
+        QCOMPARE(done.now->value("TareWt").toDouble(), 700.0);
     }
 
     // The numbering and the insert share one write lock: a second program cannot slip its own

@@ -1,8 +1,10 @@
 // Two programs saving weigh slips into one company database file at once, while a third
 // connection holds a long read (a statement of every slip): no save fails, none is lost, and
 // no slip number is stored twice, also when each slip's number is proposed before its save.
+// Two desks completing one pending slip: the second save is refused.
 #include "core/database.h"
 #include "core/settings.h"
+#include "tests/slips/storedslips.h"
 #include "tests/support/testsupport.h"
 
 #include <QProcess>
@@ -57,6 +59,67 @@ private slots:
                         });
         QCOMPARE(next.value(QLatin1Char('A')), 1001);
         QCOMPARE(next.value(QLatin1Char('B')), 1001);
+    }
+
+    // Both desks picked pending slip No. 20 for its tare and weighed it; each saves. Desk 1 is
+    // a slip window on the program's connection, desk 2 the slip store on a connection of its
+    // own, as another program on the same file.
+    void onePendingSlipOnTwoDesks_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("desk2First");
+        for (const QString& w : {slipfixture::kAuto, slipfixture::kManual}) {
+            QTest::addRow("desk 2 saves first / %s", qPrintable(w)) << w << true;
+            QTest::addRow("desk 1 saves first / %s", qPrintable(w)) << w << false;
+        }
+    }
+    void onePendingSlipOnTwoDesks() {
+        using namespace slipfixture;
+        QFETCH(QString, window);
+        QFETCH(bool, desk2First);
+        Env env;
+        Fields pending = storedSlip(2, "Manual", 20);
+        setField(pending, "GrossTare", "Gross");
+        setField(pending, "TareWt", 0.0);
+        setField(pending, "ToTime", "");
+        addVoucher(env.db(), pending);
+
+        auto desk1 = openWindow(window);
+        lookUpPending(desk1.get(), "Tare", "20");
+        QCOMPARE(box(desk1.get(), "txtVoucherID")->text(), QString("2"));
+        box(desk1.get(), "txtTareWt")->setText("5300");
+
+        auto connection = Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword());
+        SlipStore desk2(*connection);
+        const Row picked = *desk2.storedSlip(2);
+        SlipRecord weighed;
+        weighed.slipType = "Auto";
+        weighed.grossTare = "Tare";
+        weighed.vchNo = 20;
+        weighed.fromDate = QDate(2024, 3, 1);
+        weighed.toDate = QDate(2024, 3, 5);
+        weighed.fromTime = "08:10 AM";
+        weighed.toTime = "04:00 PM";
+        weighed.grossWt = 15200;
+        weighed.tareWt = 5200;
+        weighed.netWt = 10000;
+        weighed.vehicleNo = "KA01";
+
+        if (desk2First) QVERIFY(desk2.rewriteShownSlip(picked, weighed).written);
+        save(desk1.get());
+        if (!desk2First) {
+            const SlipStore::ShownWrite refused = desk2.rewriteShownSlip(picked, weighed);
+            QVERIFY(!refused.written);
+            QCOMPARE(refused.now->value("TareWt").toDouble(), 5300.0);
+            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.row(2).number("TareWt"), 5300.0);
+            return;
+        }
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Slip No. 20 was changed in another window since it was shown here: "
+                             "nothing was saved. Show it again to see it as it is now."});
+        QCOMPARE(env.row(2).number("TareWt"), 5200.0);
+        QCOMPARE(env.row(2).text("ToTime"), QString("04:00 PM"));
+        QCOMPARE(box(desk1.get(), "txtTareWt")->text(), QString("5200"));
     }
 };
 
