@@ -28,12 +28,43 @@ constexpr long kNotRestorable = 3049;
 // A file name's limit is 255 bytes; the temporary names written beside it add a few.
 constexpr int kMaxNameBytes = 200;
 
-// The tables every company database of this program holds.
-const QStringList kSystemTables = {
-    QStringLiteral("Voucher"),     QStringLiteral("Options"),       QStringLiteral("VatJournal"),
-    QStringLiteral("Company"),     QStringLiteral("Users"),         QStringLiteral("Position"),
-    QStringLiteral("UserProfile"), QStringLiteral("FinancialYear"), QStringLiteral("Account"),
-    QStringLiteral("Items"),       QStringLiteral("MilkRates")};
+// The tables of a company database of this program, each with the fields the program reads:
+// a table or field missing stops the window or tool that reads it (the login included).
+const QList<std::pair<QString, QStringList>> kSystemTables = {
+    {QStringLiteral("Voucher"),
+     QStringLiteral("VoucherID TransactionType OT1 GrossTare VchNo FromDate ToDate FromTime "
+                    "ToTime GrossWt TareWt BagsWt NetWt VehicleNo SupplierName Bags WPB ItemName "
+                    "BuyerName FirstCharges SecondCharges PurchaseBillNo GRRRNo Date "
+                    "PurchaseBillDate CashDetails1 CashDetails2 CashDetails3 LongNarration")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Options"),
+     QStringLiteral("AllowRestrictedEntries PrintWhat ClosingStockValuation BillFooter1 "
+                    "BillFooter2 BillFooter3 BillFooter4 MaintainBillingDetails "
+                    "AskForBillPrinting OT1 OT2 OT3 OT4 OT5 OT6 OT7 OT8 OT9 OT10 OT11 OT12 OT13 "
+                    "OT14 OT15 OT16 OT17 OT18 OT19 OT20 OT21 OT22 OT33 OT34 PrintCompanyName "
+                    "PartyLastPrice ItemValuationPrice DateSelectionMethod "
+                    "BuffaloMilkPurchaseSet BuffaloMilkSaleSet CowMilkPurchaseSet CowMilkSaleSet "
+                    "VLCMilkPurchaseSet VLCMilkSaleSet GetMilkRates DefaultSNFAddition "
+                    "DefaultSNFAdditionCow DefaultSNFAdditionVLC BFatMin BFatMax BFatInterval "
+                    "BSNFMin BSnfMax BSnfInterval CFatMin CFatMax CFatInterval CSNFMin CSNFMax "
+                    "CSNFInterval ON1 ON2 ON3 ON4")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("VatJournal"), {QStringLiteral("Date")}},
+    {QStringLiteral("Company"),
+     QStringLiteral("CompanyName DealsIn Address Address2 City Phone Mobile Email TinNo CSTNo")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Users"),
+     QStringLiteral("UserID UserName UserFullName UserPosition Password").split(QLatin1Char(' '))},
+    {QStringLiteral("Position"), {QStringLiteral("PositionId"), QStringLiteral("PositionName")}},
+    {QStringLiteral("UserProfile"),
+     QStringLiteral("Position Entry Add Modify Delete View Print").split(QLatin1Char(' '))},
+    {QStringLiteral("FinancialYear"), {QStringLiteral("StartDate")}},
+    {QStringLiteral("Account"),
+     QStringLiteral("Address City Address2 State Phone ITPAN TinNo CSTNo TDSCategoryID "
+                    "TDSCategoryName PayeeID PayeeName HalfYearlyDR AnnualDR")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Items"), {QStringLiteral("OT1")}},
+    {QStringLiteral("MilkRates"), {}}};
 
 [[noreturn]] void notRestorable(const QString& why) {
     throw RuntimeError(kNotRestorable, why, kSource);
@@ -68,12 +99,32 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
         notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
     const QStringList tables = db->tableNames();
     QStringList missing;
-    for (const QString& t : kSystemTables)
-        if (!tables.contains(t, Qt::CaseInsensitive)) missing << t;
+    for (const auto& [table, fields] : kSystemTables)
+        if (!tables.contains(table, Qt::CaseInsensitive)) missing << table;
     if (!missing.isEmpty())
         notRestorable(QStringLiteral("It is not a company database of this program: it has no "
                                      "table %1.")
                           .arg(missing.join(QStringLiteral(", "))));
+    for (const auto& [table, fields] : kSystemTables) {
+        const QStringList present = db->fieldNames(table);
+        for (const QString& field : fields)
+            if (!present.contains(field, Qt::CaseInsensitive))
+                notRestorable(QStringLiteral("Its table %1 has no field %2, which this program "
+                                             "reads%3.")
+                                  .arg(table, field,
+                                       table == QLatin1String("Users")
+                                           ? QStringLiteral(": after the restore nobody could "
+                                                            "log in")
+                                           : QString()));
+    }
+    // Restored, it must still let someone log in, and someone restore and manage the users.
+    if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users")))
+        notRestorable(QStringLiteral("It has no user: after the restore nobody could log in."));
+    if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? COLLATE BINARY"),
+                    {QStringLiteral("SUPER USER")}))
+        notRestorable(
+            QStringLiteral("None of its users holds the position SUPER USER: after the "
+                           "restore nobody could restore again or manage the users."));
 }
 
 namespace {
@@ -125,6 +176,22 @@ void RemoveRestoreLeftovers() {
     const QString unfinished = QFileInfo(temp).fileName() + QStringLiteral(".??????");
     for (const QString& name : folder.entryList({unfinished}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(name));
+}
+
+QString CompanyDatabaseUnwritable() {
+    const QString path = QDir::toNativeSeparators(CompanyFilePath());
+    const bool file = Database::writableFile(CompanyFilePath());
+    const bool folder = Database::writableFolder(CompanyFilePath());
+    if (file && folder) return {};
+    const QString inFolder =
+        QStringLiteral("its folder ") + QDir::toNativeSeparators(dbModule::DataPath());
+    const QString what = folder ? QStringLiteral("it")
+                         : file ? inFolder
+                                : QStringLiteral("it and to ") + inFolder;
+    return QStringLiteral(
+               "The company database %1 is read-only: a restore cannot write it. Ask "
+               "your administrator to allow writing to %2, then restore again.")
+        .arg(path, what);
 }
 
 void MakeOwnerFolder(const QString& path) {

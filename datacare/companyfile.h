@@ -23,6 +23,10 @@ QString ReplacedCopyPath(const QDateTime& at);
 // decoded copy with its log files, and the coder's unfinished file of it.
 void RemoveRestoreLeftovers();
 
+// Why a restore cannot write the company database (the file or its folder is read-only), as
+// a sentence for the user; empty when it can.
+QString CompanyDatabaseUnwritable();
+
 // Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
 // names the folder and the system's cause.
 void MakeOwnerFolder(const QString& path);
@@ -50,15 +54,15 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 enum class BackupStep { Snapshot, Coding };
 void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
 
-// Decodes the backup file into RestoreTempPath() and checks that it holds a company database
-// of this program: it opens with the key, passes the engine's integrity check and has the
-// system's tables. Throws a RuntimeError that says why not; the company database is not
-// touched either way.
+// Decodes the backup file into RestoreTempPath() and checks it (as CheckCompanyDatabase).
+// Throws a RuntimeError that says why not; the company database is not touched either way.
 void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
                           const QString& key = DatabasePassword());
 
-// Checks that the database file at path is a sound company database of this program (as
-// above); throws a RuntimeError that says why not.
+// Checks that the database file at path is a sound company database of this program that
+// someone can log in to: it opens with the key, passes the engine's integrity check, has the
+// system's tables with the fields the program reads, and a user, one of them SUPER USER.
+// Throws a RuntimeError that says why not.
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
 // Keeps a snapshot of the company database as the backup file keepPath, coded by coder,

@@ -109,6 +109,11 @@ void frmRestore::cmdRestore_Click() {
                    Buttons::Ok, Icon::Information, QStringLiteral("Select Path ..."));
             return;
         }
+        // Said before the backup is read and the restore asked, not after Yes.
+        if (const QString unwritable = CompanyDatabaseUnwritable(); !unwritable.isEmpty()) {
+            MsgBox(unwritable, Buttons::Ok, Icon::Exclamation, kTitle);
+            return;
+        }
         ProgressBar1->show();
         Label3->show();
         const QString backupFile = QDir::fromNativeSeparators(Label1_1->text());

@@ -288,6 +288,9 @@ private slots:
         QTest::newRow("database under another key") << "wrong key" << "opens with the database password (another key, or a damaged file)";
         QTest::newRow("database of another program") << "no tables" << "has no table MilkRates";
         QTest::newRow("damaged database") << "damaged" << "The database in it is damaged";
+        QTest::newRow("no user") << "no users" << "It has no user: after the restore nobody could log in.";
+        QTest::newRow("no SUPER USER") << "no super user" << "None of its users holds the position SUPER USER: after the restore nobody could restore again or manage the users.";
+        QTest::newRow("no password field") << "no password" << "Its table Users has no field Password, which this program reads: after the restore nobody could log in.";
         // clang-format on
     }
     void unrestorableBackupsChangeNothing() {
@@ -325,6 +328,21 @@ private slots:
             } else if (kind == "no tables") {
                 auto db = Database::open(snapshot, DatabasePassword());
                 db->executeScript("DROP TABLE MilkRates;");
+            } else if (kind == "no users") {
+                Database::open(snapshot, DatabasePassword())->execute("DELETE FROM Users");
+            } else if (kind == "no super user") {
+                // The position in other letter case does not count, as at the login.
+                auto db = Database::open(snapshot, DatabasePassword());
+                db->execute("UPDATE Users SET UserPosition = 'super user'");
+                db->addRow("Users",
+                           {{"UserID", 2}, {"UserName", "CLERK1"}, {"UserPosition", "CLERK"}});
+            } else if (kind == "no password") {
+                Database::open(snapshot, DatabasePassword())
+                    ->executeScript(
+                        "CREATE TABLE Users2 (UserID INTEGER PRIMARY KEY, UserName TEXT, "
+                        "UserFullName TEXT, UserPosition TEXT);"
+                        "INSERT INTO Users2 SELECT UserID, UserName, UserFullName, UserPosition "
+                        "FROM Users; DROP TABLE Users; ALTER TABLE Users2 RENAME TO Users;");
             } else if (kind == "damaged") {
                 // The slips' page, not the schema's: the file opens, the check fails.
                 const qint64 page =
@@ -699,6 +717,51 @@ private slots:
         QVERIFY(backup->isVisible());
         QCOMPARE(bytesOf(named), older);
         QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // A company database the restore could not write is named before the backup is read and
+    // the restore asked, and nothing changes.
+    void restoreOverAReadOnlyDatabaseSaysSoFirst_data() {
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<QString>("writingTo");
+        // clang-format off
+        QTest::newRow("file") << "file" << "it";
+        QTest::newRow("folder") << "folder" << "its folder %1";
+        // clang-format on
+    }
+    void restoreOverAReadOnlyDatabaseSaysSoFirst() {
+        QFETCH(QString, readOnly);
+        QFETCH(QString, writingTo);
+        if (test::RanAsOrdinaryUser()) return;
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        QTemporaryDir media;
+        const QString file = media.filePath("today.bk");
+        writeBackup(file);
+        addSlip(1, "MH12AB1111");
+        dbModule::CompanyDb.reset();
+        const QList<QByteArray> before = companyOnDisk();
+        test::ModeFor mode(readOnly == "file" ? CompanyFilePath() : home.path(),
+                           readOnly == "file" ? 0400 : 0500);
+
+        auto* restore = openWindow(new frmRestore);
+        chooseCompany(restore);
+        prompts.answerText(file);
+        click(restore, "File1");
+        prompts.clear();
+        click(restore, "cmdRestore");
+
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{"The company database " + CompanyFilePath() +
+                             " is read-only: a restore cannot write it. Ask your administrator "
+                             "to allow writing to " +
+                             writingTo.arg(home.path()) + ", then restore again."});
+        QCOMPARE(prompts.lastMessage().title, QString("Restore"));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
+        QVERIFY(!restore->findChild<CoderJob*>()->isRunning());
+        QVERIFY(companyOnDisk() == before);
+        QVERIFY(!QFileInfo::exists(RestoreTempPath()));
     }
 
     void fileNames_data() {
