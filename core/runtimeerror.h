@@ -34,6 +34,7 @@ constexpr long BadPassword = 3031;     // wrong database key
 constexpr long CannotOpen = 3051;      // database file the program may not read
 constexpr long NoCurrentRecord = 3021; // read or edit with no current row
 constexpr long ItemNotFound = 3265;    // unknown field name
+constexpr long CompanyRestored = 3734;  // a write found the data replaced by a restore elsewhere
 }  // namespace err
 
 }  // namespace tolvane

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -133,22 +134,46 @@ qint64 pageSize(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
 }
 
-// Writes every page of source into target in one write transaction of target's connection.
-void copyDatabase(Database& source, Database& target) {
-    if (pageSize(source) != pageSize(target))
-        notRestorable(QStringLiteral("Its pages are of %1 bytes, those of the company database "
-                                     "of %2 bytes.")
-                          .arg(pageSize(source))
-                          .arg(pageSize(target)));
-    sqlite3_backup* copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-    if (!copy)
-        throw RuntimeError(sqlite3_errcode(target.handle()) & 0xff,
-                           QString::fromUtf8(sqlite3_errmsg(target.handle())), kSource);
-    const int rc = sqlite3_backup_step(copy, -1);
-    sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE)
+// A copy of every page of source into target, in one write transaction of target's connection
+// that begins with the copy: from then on no other connection, of this program or another,
+// commits a write to target until finish() (their writes wait for the lock) or the copy goes
+// unfinished (then nothing is written).
+class PageCopy {
+public:
+    PageCopy(Database& target, Database& source) {
+        if (pageSize(source) != pageSize(target))
+            notRestorable(QStringLiteral("Its pages are of %1 bytes, those of the company "
+                                         "database of %2 bytes.")
+                              .arg(pageSize(source))
+                              .arg(pageSize(target)));
+        copy_ = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!copy_)
+            throw RuntimeError(sqlite3_errcode(target.handle()) & 0xff,
+                               QString::fromUtf8(sqlite3_errmsg(target.handle())), kSource);
+        // No page yet: this only takes the lock (waiting as any write waits).
+        check(sqlite3_backup_step(copy_, 0), SQLITE_OK);
+    }
+    ~PageCopy() {
+        if (copy_) sqlite3_backup_finish(copy_);
+    }
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+
+    void finish() {
+        const int rc = sqlite3_backup_step(copy_, -1);
+        sqlite3_backup_finish(std::exchange(copy_, nullptr));
+        check(rc, SQLITE_DONE);
+    }
+
+private:
+    void check(int rc, int expected) {
+        if (rc == expected) return;
+        sqlite3_backup_finish(std::exchange(copy_, nullptr));
         throw RuntimeError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)), kSource);
-}
+    }
+
+    sqlite3_backup* copy_ = nullptr;
+};
 
 }  // namespace
 
@@ -253,16 +278,32 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QS
         if (e.number() == 9) notRestorable(QStringLiteral("The file is damaged or cut short."));
         notRestorable(e.description());
     }
-    CheckCompanyDatabase(temp, key);
+    PrepareRestore(temp, key);
+}
+
+void PrepareRestore(const QString& decodedPath, const QString& key) {
+    CheckCompanyDatabase(decodedPath, key);
+    // Other programs learn of the restore at their next write: the restored data's stamp is
+    // new, unlike that of the data it replaces. (Another restore between now and the write
+    // stamps its own new number.)
+    const qint32 replaced = Database::openReadOnly(CompanyFilePath(), key)->restoreStamp();
+    Database::open(decodedPath, key)->stampAsRestored(replaced);
 }
 
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                             clsHuffman& coder, const QString& key) {
     auto live = Database::open(CompanyFilePath(), key);
     auto source = Database::openReadOnly(decodedPath, key);
+    // From the kept copy to the end of the write one lock is held: a save of another desk is
+    // wholly in the kept copy, or waits and lands in the restored data.
+    PageCopy copy(*live, *source);
+    QByteArray present;
+    {
+        auto reader = Database::open(CompanyFilePath(), key);
+        present = EncryptedSnapshot(*reader);
+    }
     // The present data becomes a backup like any other (encrypted as the file is: with key),
     // so that a wrong restore is undone in the restore window.
-    QByteArray present = EncryptedSnapshot(*live);
     try {
         MakeOwnerFolder(QFileInfo(keepPath).absolutePath());
         coder.EncodeToFileOrThrow(std::move(present), keepPath);
@@ -273,7 +314,7 @@ void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                            kSource);
     }
     try {
-        copyDatabase(*source, *live);
+        copy.finish();
     } catch (...) {
         QFile::remove(keepPath);  // the database it copies is unchanged
         throw;
@@ -295,7 +336,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile) 
     // the checks of a restore: replacing the file under the connections that hold it open
     // would corrupt it.
     try {
-        CheckCompanyDatabase(DestFile);
+        PrepareRestore(DestFile);
         RestoreCompanyDatabase(DestFile, ReplacedCopyPath(tolvane::clock().now()), *this);
     } catch (...) {
         RemoveDatabaseFile(DestFile);

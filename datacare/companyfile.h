@@ -54,10 +54,16 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 enum class BackupStep { Snapshot, Coding };
 void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
 
-// Decodes the backup file into RestoreTempPath() and checks it (as CheckCompanyDatabase).
-// Throws a RuntimeError that says why not; the company database is not touched either way.
+// Decodes the backup file into RestoreTempPath() and prepares it for the restore (as
+// PrepareRestore). Throws a RuntimeError that says why not; the company database is not
+// touched either way.
 void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
                           const QString& key = DatabasePassword());
+
+// Checks the decoded database file at decodedPath (CheckCompanyDatabase) and stamps it as
+// restored data (Database::stampAsRestored), so that every program working on the company
+// database learns of the restore at its next write. Throws a RuntimeError.
+void PrepareRestore(const QString& decodedPath, const QString& key = DatabasePassword());
 
 // Checks that the database file at path is a sound company database of this program that
 // someone can log in to: it opens with the key, passes the engine's integrity check, has the
@@ -66,9 +72,12 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
 // Keeps a snapshot of the company database as the backup file keepPath, coded by coder,
-// then writes the checked decoded database into it through an open connection, in one write
-// transaction: every connection, of this program or another, reads the restored data next,
-// and a failure leaves the company database as it was (and keeps no copy).
+// then writes the decoded database, prepared by PrepareRestore, into it through an open
+// connection, in one write transaction that holds from the snapshot to the end of the write:
+// every connection, of this program or another, reads the restored data next, a save made
+// meanwhile lands in the restored data, and a failure leaves the company database as it was
+// (and keeps no copy). The program that restores takes the new data as its own with
+// Database::adoptRestoredData.
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                             clsHuffman& coder, const QString& key = DatabasePassword());
 

@@ -148,8 +148,10 @@ void frmRestore::Restored() {
         ReportNotRestored(*error);
         return;
     }
-    // A fresh connection: nothing read from the replaced data stays cached.
+    // A fresh connection: nothing read from the replaced data stays cached. The restore is
+    // this program's own: no write of it tells of a restore made elsewhere.
     dbModule::OpenCompanyDatabase();
+    if (dbModule::CompanyDb) dbModule::CompanyDb->adoptRestoredData();
     emit dbModule::Events().replaced();
     ProgressBar1->setValue(0);
     CloseForm(this);

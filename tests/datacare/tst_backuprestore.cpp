@@ -35,8 +35,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -762,6 +767,102 @@ private slots:
         QVERIFY(!restore->findChild<CoderJob*>()->isRunning());
         QVERIFY(companyOnDisk() == before);
         QVERIFY(!QFileInfo::exists(RestoreTempPath()));
+    }
+
+    // Two desks on one company database. Desk 1 restores while desk 2 (this program) saves:
+    // the save waits for the restore and lands in the restored data. Desk 2 is told once, at
+    // its next write, which is not made, and its windows show the restored data.
+    void anotherDeskAroundARestore() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+        const QString file = home.file("today.bk");
+        writeBackup(file);
+        addSlip(2, "MH12AB2222");
+        MdiMain* main = MdiMain::instance();
+        main->show();
+
+        // Desk 1's restore, at the moment it keeps the present data.
+        clsHuffman coder;
+        DecodeAndCheckBackup(coder, file);
+        struct Save {
+            std::mutex lock;
+            std::condition_variable changed;
+            bool waits = false, done = false;
+        } save;
+        sqlite3_busy_handler(
+            dbModule::Company().handle(),
+            [](void* p, int) {
+                auto* s = static_cast<Save*>(p);
+                {
+                    const std::lock_guard<std::mutex> hold(s->lock);
+                    s->waits = true;
+                }
+                s->changed.notify_all();
+                sqlite3_sleep(1);
+                return 1;
+            },
+            &save);
+        std::thread saver;
+        bool started = false;
+        QString saveError;
+        connect(
+            &coder, &clsHuffman::Progress, &coder,
+            [&](int&) {
+                if (std::exchange(started, true)) return;
+                saver = std::thread([&] {
+                    try {
+                        addSlip(3, "MH12AB3333");
+                    } catch (const RuntimeError& e) {
+                        saveError = e.description();
+                    }
+                    const std::lock_guard<std::mutex> hold(save.lock);
+                    save.done = true;
+                    save.changed.notify_all();
+                });
+                // The save is made, or waits for the restore.
+                std::unique_lock<std::mutex> hold(save.lock);
+                save.changed.wait(hold, [&] { return save.waits || save.done; });
+            },
+            Qt::DirectConnection);
+        const QString kept = ReplacedCopyPath(kNow);
+        RestoreCompanyDatabase(RestoreTempPath(), kept, coder);
+        QVERIFY(started);
+        saver.join();
+        QCOMPARE(saveError, QString());
+        sqlite3_busy_timeout(dbModule::Company().handle(), 60000);
+
+        // The save is in the restored data; the kept copy holds the data replaced.
+        QCOMPARE(vehicles(dbModule::Company()), QStringList({"MH12AB1111", "MH12AB3333"}));
+        coder.DecodeFileTo(kept, home.file("kept.mdb"));
+        QCOMPARE(vehicles(*Database::open(home.file("kept.mdb"), DatabasePassword())),
+                 QStringList({"MH12AB1111", "MH12AB2222"}));
+
+        // A window opened now, and its write: one box, nothing written, and the windows that
+        // showed company data close.
+        QTest::mouseClick(main->ACPRibbon2->button("5"), Qt::LeftButton);
+        QWidget* company = main->singleInstance("frmCompany");
+        QVERIFY(company);
+        const QStringList before = test::contents(dbModule::Company());
+        child<QLineEdit>(company, "txtCity")->setText("Amritsar");
+        prompts.clear();
+        click(company, "cmdUpdate");
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{"The company data was replaced by a restore from a backup on "
+                             "another desk. Nothing was saved here. The windows now show the "
+                             "restored data: check it, and do the work again if it is still "
+                             "needed."});
+        QCOMPARE(prompts.lastMessage().title, QString("Company Data Restored"));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Information);
+        QCOMPARE(test::contents(dbModule::Company()), before);
+        QTRY_VERIFY(!main->singleInstance("frmCompany"));
+
+        // Told once: the next write is made.
+        addSlip(4, "MH12AB4444");
+        QCOMPARE(vehicles(dbModule::Company()),
+                 QStringList({"MH12AB1111", "MH12AB3333", "MH12AB4444"}));
+        QCOMPARE(prompts.messageTexts().size(), 1);
     }
 
     void fileNames_data() {
