@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dbmodule.h"
 #include "datacare/clshuffman.h"
+#include "datacare/privatefile.h"
 #include "datacare/snapshot.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -219,6 +220,10 @@ QString CompanyDatabaseUnwritable() {
         .arg(path, what);
 }
 
+void RemoveUnfinishedBackups(const QString& folder) {
+    RemoveUnfinishedFiles(folder, QStringLiteral("*.bk"), &clsHuffman::MayBeginStream);
+}
+
 void MakeOwnerFolder(const QString& path) {
     if (QFileInfo(path).isDir()) return;
     if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
@@ -265,6 +270,8 @@ void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
         snapshot = EncryptedSnapshot(*db);
     }
     step = BackupStep::Coding;
+    // A backup cut off here before (the program ended) left its unfinished file.
+    RemoveUnfinishedBackups(QFileInfo(target).absolutePath());
     coder.EncodeToFileOrThrow(std::move(snapshot), target);
 }
 

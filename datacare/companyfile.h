@@ -27,6 +27,11 @@ void RemoveRestoreLeftovers();
 // a sentence for the user; empty when it can.
 QString CompanyDatabaseUnwritable();
 
+// Removes from folder the backup files this program began there and left unfinished (the
+// program ended while it wrote them); a file still being written, and any file another
+// program wrote, stay.
+void RemoveUnfinishedBackups(const QString& folder);
+
 // Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
 // names the folder and the system's cause.
 void MakeOwnerFolder(const QString& path);
@@ -50,7 +55,8 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 
 // A consistent snapshot of the company database, coded into target. For work off the window
 // thread: a failure throws and leaves any older target as it was; step tells how far the
-// backup came (a failed coding is reported with the coder's own box).
+// backup came (a failed coding is reported with the coder's own box). Unfinished backups
+// left in target's folder go first.
 enum class BackupStep { Snapshot, Coding };
 void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
 

@@ -84,8 +84,11 @@ void frmRestore::File1_Click() {
         request.title = kTitle;
         request.directory = BackupFolder();
         request.filter = QStringLiteral("Backup files (*.bk)");
+        // Dead copies of backups cut off by the program's end are not offered, and go.
+        RemoveUnfinishedBackups(request.directory);
         const QString chosen = ChooseFile(request);
         if (chosen.isEmpty()) return;
+        RemoveUnfinishedBackups(QFileInfo(chosen).absolutePath());
         Label1_1->setText(QDir::toNativeSeparators(chosen));
         Label1_1->setToolTip(Label1_1->text());
     });

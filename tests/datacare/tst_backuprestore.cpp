@@ -43,6 +43,7 @@
 #include <optional>
 #include <thread>
 
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using namespace tolvane;
@@ -863,6 +864,59 @@ private slots:
         QCOMPARE(vehicles(dbModule::Company()),
                  QStringList({"MH12AB1111", "MH12AB3333", "MH12AB4444"}));
         QCOMPARE(prompts.messageTexts().size(), 1);
+    }
+
+    // A backup cut off by the program's end leaves its unfinished file: the next backup into
+    // that folder, and the restore window's file list, remove it. Files of other programs, and
+    // one still being written, stay.
+    void unfinishedBackupsGo() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        writeBackup(home.file("whole.bk"));
+        const QByteArray whole = bytesOf(home.file("whole.bk"));
+        auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QTemporaryDir media;
+        const QString name = "1_Sunrise Weighbridge_Backup.bk";
+        put(media.filePath(name + ".Xy12Ab"), whole.left(whole.size() / 2));
+        put(media.filePath("__Backup.bk.q9W8e7"), whole.left(2));
+        put(media.filePath("notes.bk.abcdef"), "Weighbridge notes, not a backup.\n");
+        put(media.filePath("photo.jpg.Xy12Ab"), whole.left(100));
+        const QString written = media.filePath(name + ".Live01");
+        put(written, whole.left(100));
+        QFile writer(written);
+        QVERIFY(writer.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(writer.handle(), LOCK_EX), 0);
+
+        auto* backup = openWindow(new frmBackup);
+        chooseCompany(backup);
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({name, name + ".Live01", "notes.bk.abcdef", "photo.jpg.Xy12Ab"}));
+        QCOMPARE(bytesOf(media.filePath(name)), whole);
+
+        // The restore window's file list.
+        QVERIFY(QDir().mkdir(BackupFolder()));
+        put(QDir(BackupFolder()).filePath("Bookwell12_replaced_2024-03-01_17-30-00.bk.AAAAAA"),
+            whole.left(4));
+        put(QDir(BackupFolder()).filePath("notes.bk.abcdef"), "Notes");
+        auto* restore = openWindow(new frmRestore);
+        click(restore, "File1");
+        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"notes.bk.abcdef"});
+        // And the folder of the file chosen there.
+        writer.close();
+        prompts.answerText(media.filePath(name));
+        click(restore, "File1");
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({name, "notes.bk.abcdef", "photo.jpg.Xy12Ab"}));
     }
 
     void fileNames_data() {
