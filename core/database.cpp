@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,6 +283,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
     // Write-ahead logging: a long read (a statement of every slip) never holds off another
     // program's save, and a save never waits for a reader. The mode stays with the file.
     if (!sqlite3_db_readonly(raw, "main")) db->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    db->knownStamp_ = db->restoreStamp();
     return db;
 }
 
@@ -400,9 +404,15 @@ QVariant Database::scalar(const QString& sql, const Params& params) {
 
 qint64 Database::execute(const QString& sql, const Params& params) {
     Statement s(*this, sql, params);
+    // A write outside a transaction gets one of its own, so it passes the checks every write
+    // transaction makes.
+    std::optional<Transaction> tx;
+    if (!inTransaction() && !sqlite3_stmt_readonly(s.handle())) tx.emplace(*this);
     while (s.step()) {
     }
-    return sqlite3_changes(db_);
+    const qint64 changed = sqlite3_changes(db_);
+    if (tx) tx->commit();
+    return changed;
 }
 
 void Database::executeScript(const QString& sql) {
@@ -518,6 +528,61 @@ qint64 Database::addNumberedRow(const QString& table, const QString& idField, co
     return id;
 }
 
+namespace {
+
+std::mutex restoreNoticedLock;
+std::function<void()> restoreNoticed;
+
+}  // namespace
+
+qint32 Database::restoreStamp() {
+    return qint32(scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+}
+
+void Database::continueFrom(const Database& earlier) {
+    knownStamp_ = earlier.knownStamp_;
+}
+
+void Database::adoptRestoredData() {
+    knownStamp_ = restoreStamp();
+    schemaCache_.clear();
+}
+
+void Database::stampAsRestored(qint32 replaced) {
+    qint32 stamp = 0;
+    while (stamp == 0 || stamp == replaced)
+        stamp = qint32(QRandomGenerator::system()->bounded(std::numeric_limits<qint32>::max()));
+    executeScript(QStringLiteral("PRAGMA user_version = %1;").arg(stamp));
+}
+
+void Database::setRestoreNoticed(std::function<void()> handler) {
+    const std::lock_guard<std::mutex> hold(restoreNoticedLock);
+    restoreNoticed = std::move(handler);
+}
+
+void Database::checkRestoreStamp(qint32 before) {
+    const qint32 now = restoreStamp();
+    if (now == knownStamp_) return;
+    // The restored data may have another schema.
+    schemaCache_.clear();
+    // A restore that committed while this write waited for its lock: the write goes into the
+    // restored data, as it would had it come a moment later; the next write tells.
+    if (before == knownStamp_) return;
+    knownStamp_ = now;
+    std::function<void()> notice;
+    {
+        const std::lock_guard<std::mutex> hold(restoreNoticedLock);
+        notice = restoreNoticed;
+    }
+    if (notice) notice();
+    throw RuntimeError(err::CompanyRestored,
+                       QStringLiteral("The company data was replaced by a restore from a backup "
+                                      "on another desk. Nothing was saved here. The windows now "
+                                      "show the restored data: check it, and do the work again "
+                                      "if it is still needed."),
+                       kSource);
+}
+
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 bool Database::isReadOnly() const {
@@ -573,7 +638,16 @@ Transaction::Transaction(Database& db) : db_(db) {
         nested_ = QStringLiteral("tv_sp%1").arg(++savepointCounter);
         db_.executeScript(QStringLiteral("SAVEPOINT %1;").arg(nested_));
     } else {
+        // Read before the lock is taken, so a restore that holds it now is told from one
+        // that was over before this write began.
+        const qint32 before = db_.restoreStamp();
         db_.executeScript(QStringLiteral("BEGIN IMMEDIATE;"));
+        try {
+            db_.checkRestoreStamp(before);
+        } catch (...) {
+            db_.executeScript(QStringLiteral("ROLLBACK;"));
+            throw;
+        }
     }
 }
 

@@ -143,6 +143,22 @@ public:
     QStringList tableNames();
     QStringList fieldNames(const QString& table);  // in declared order
 
+    // Every restore stamps the data it writes with a new number (the file's user_version), so
+    // that a program learns of a restore it did not make. A connection knows the stamp of the
+    // data its program works on: the file's at opening, an earlier connection's when it
+    // continues that one's work, the file's again when its program restored it. A write
+    // transaction that begins on data of another stamp is not made: the handler below is told
+    // and the write fails once with err::CompanyRestored; the connection then knows the
+    // restored data. A write that waited for the restore's lock lands in the restored data,
+    // and the next one tells.
+    qint32 restoreStamp();  // the file's, as committed now
+    void continueFrom(const Database& earlier);
+    void adoptRestoredData();
+    // Writes a new stamp, unlike replaced, into this database (the data a restore writes).
+    void stampAsRestored(qint32 replaced);
+    // Called on the writing thread; set it before any write.
+    static void setRestoreNoticed(std::function<void()> handler);
+
     bool inTransaction() const;
     bool isReadOnly() const;
     sqlite3* handle() const { return db_; }
@@ -152,6 +168,9 @@ public:
 
 private:
     friend class Statement;
+    friend class Transaction;
+    // Inside a write transaction begun when the file's stamp was before.
+    void checkRestoreStamp(qint32 before);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     static std::shared_ptr<Database> openFile(const QString& path, const QString& key,
                                               bool readOnly);
@@ -162,6 +181,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    qint32 knownStamp_ = 0;
     QHash<QString, QStringList> schemaCache_;  // lower-case table name -> fields
 };
 

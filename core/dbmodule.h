@@ -17,7 +17,9 @@ extern std::shared_ptr<tolvane::Database> PrintingDb;
 // The folder in which backup and restore find the company database: the program folder.
 QString DataPath();
 
-// On failure these show the error box and keep the connection they had.
+// On failure these show the error box and keep the connection they had. A new company
+// connection goes on with the data the one before knew (a restore made elsewhere since is told
+// at its next write, and the windows then hear replaced()).
 void OpenCompanyDatabase();
 void OpenPrintingDatabase();
 
@@ -28,7 +30,8 @@ tolvane::Database& Printing();
 // Runs one action query on the company database. Traps nothing.
 void ExecuteSQL(const QString& sql, const tolvane::Params& params = {});
 
-// Tells the windows that the company database's content was replaced as a whole (a restore):
+// Tells the windows that the company database's content was replaced as a whole (a restore,
+// here or on another desk):
 // a window that keeps rows read earlier reads them again, or closes.
 class CompanyEvents : public QObject {
     Q_OBJECT

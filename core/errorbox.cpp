@@ -22,6 +22,12 @@ void ShowErrorBox(const RuntimeError& e, ErrorBoxForm form) {
         MsgBox(e.description(), Buttons::Ok, Icon::Exclamation);
         return;
     }
+    // Not a fault: a notice of what happened, and nothing to report to the vendor.
+    if (e.number() == err::CompanyRestored) {
+        MsgBox(e.description(), Buttons::Ok, Icon::Information,
+               QStringLiteral("Company Data Restored"));
+        return;
+    }
     MsgBox(ErrorBoxText(e.number(), e.description(), form), Buttons::Ok, Icon::None);
 }
 

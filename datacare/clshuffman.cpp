@@ -789,6 +789,13 @@ QString clsHuffman::DecodeString(const QString& Text) {
     return QString::fromLatin1(bytes);
 }
 
+bool clsHuffman::MayBeginStream(const QByteArray& head) {
+    if (head.isEmpty()) return false;
+    const qsizetype n = std::min<qsizetype>(head.size(), 4);
+    return std::memcmp(head.constData(), kStoredTag, size_t(n)) == 0 ||
+           std::memcmp(head.constData(), kCodedTag, size_t(n)) == 0;
+}
+
 void clsHuffman::EncodeFileOrThrow(const QString& SourceFile, const QString& DestFile) {
     if (!FileExists(SourceFile))
         throw RuntimeError(ErrorNumber, QStringLiteral("Source file does not exist"),

@@ -42,6 +42,9 @@ public:
     // else, so that a restore can check the result before it replaces anything.
     void DecodeFileTo(const QString& SourceFile, const QString& DestFile);
 
+    // Whether head, the first bytes of a file (at least one), may begin a backup stream.
+    static bool MayBeginStream(const QByteArray& head);
+
     // Replaces ByteArray by the stream of its first ByteLen bytes.
     void EncodeByte(QByteArray& ByteArray, qint64 ByteLen);
     // Replaces ByteArray by the bytes coded in the stream held in its first ByteLen bytes.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/dbmodule.h"
 #include "datacare/clshuffman.h"
+#include "datacare/privatefile.h"
 #include "datacare/snapshot.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -28,12 +30,43 @@ constexpr long kNotRestorable = 3049;
 // A file name's limit is 255 bytes; the temporary names written beside it add a few.
 constexpr int kMaxNameBytes = 200;
 
-// The tables every company database of this program holds.
-const QStringList kSystemTables = {
-    QStringLiteral("Voucher"),     QStringLiteral("Options"),       QStringLiteral("VatJournal"),
-    QStringLiteral("Company"),     QStringLiteral("Users"),         QStringLiteral("Position"),
-    QStringLiteral("UserProfile"), QStringLiteral("FinancialYear"), QStringLiteral("Account"),
-    QStringLiteral("Items"),       QStringLiteral("MilkRates")};
+// The tables of a company database of this program, each with the fields the program reads:
+// a table or field missing stops the window or tool that reads it (the login included).
+const QList<std::pair<QString, QStringList>> kSystemTables = {
+    {QStringLiteral("Voucher"),
+     QStringLiteral("VoucherID TransactionType OT1 GrossTare VchNo FromDate ToDate FromTime "
+                    "ToTime GrossWt TareWt BagsWt NetWt VehicleNo SupplierName Bags WPB ItemName "
+                    "BuyerName FirstCharges SecondCharges PurchaseBillNo GRRRNo Date "
+                    "PurchaseBillDate CashDetails1 CashDetails2 CashDetails3 LongNarration")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Options"),
+     QStringLiteral("AllowRestrictedEntries PrintWhat ClosingStockValuation BillFooter1 "
+                    "BillFooter2 BillFooter3 BillFooter4 MaintainBillingDetails "
+                    "AskForBillPrinting OT1 OT2 OT3 OT4 OT5 OT6 OT7 OT8 OT9 OT10 OT11 OT12 OT13 "
+                    "OT14 OT15 OT16 OT17 OT18 OT19 OT20 OT21 OT22 OT33 OT34 PrintCompanyName "
+                    "PartyLastPrice ItemValuationPrice DateSelectionMethod "
+                    "BuffaloMilkPurchaseSet BuffaloMilkSaleSet CowMilkPurchaseSet CowMilkSaleSet "
+                    "VLCMilkPurchaseSet VLCMilkSaleSet GetMilkRates DefaultSNFAddition "
+                    "DefaultSNFAdditionCow DefaultSNFAdditionVLC BFatMin BFatMax BFatInterval "
+                    "BSNFMin BSnfMax BSnfInterval CFatMin CFatMax CFatInterval CSNFMin CSNFMax "
+                    "CSNFInterval ON1 ON2 ON3 ON4")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("VatJournal"), {QStringLiteral("Date")}},
+    {QStringLiteral("Company"),
+     QStringLiteral("CompanyName DealsIn Address Address2 City Phone Mobile Email TinNo CSTNo")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Users"),
+     QStringLiteral("UserID UserName UserFullName UserPosition Password").split(QLatin1Char(' '))},
+    {QStringLiteral("Position"), {QStringLiteral("PositionId"), QStringLiteral("PositionName")}},
+    {QStringLiteral("UserProfile"),
+     QStringLiteral("Position Entry Add Modify Delete View Print").split(QLatin1Char(' '))},
+    {QStringLiteral("FinancialYear"), {QStringLiteral("StartDate")}},
+    {QStringLiteral("Account"),
+     QStringLiteral("Address City Address2 State Phone ITPAN TinNo CSTNo TDSCategoryID "
+                    "TDSCategoryName PayeeID PayeeName HalfYearlyDR AnnualDR")
+         .split(QLatin1Char(' '))},
+    {QStringLiteral("Items"), {QStringLiteral("OT1")}},
+    {QStringLiteral("MilkRates"), {}}};
 
 [[noreturn]] void notRestorable(const QString& why) {
     throw RuntimeError(kNotRestorable, why, kSource);
@@ -68,12 +101,32 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
         notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
     const QStringList tables = db->tableNames();
     QStringList missing;
-    for (const QString& t : kSystemTables)
-        if (!tables.contains(t, Qt::CaseInsensitive)) missing << t;
+    for (const auto& [table, fields] : kSystemTables)
+        if (!tables.contains(table, Qt::CaseInsensitive)) missing << table;
     if (!missing.isEmpty())
         notRestorable(QStringLiteral("It is not a company database of this program: it has no "
                                      "table %1.")
                           .arg(missing.join(QStringLiteral(", "))));
+    for (const auto& [table, fields] : kSystemTables) {
+        const QStringList present = db->fieldNames(table);
+        for (const QString& field : fields)
+            if (!present.contains(field, Qt::CaseInsensitive))
+                notRestorable(QStringLiteral("Its table %1 has no field %2, which this program "
+                                             "reads%3.")
+                                  .arg(table, field,
+                                       table == QLatin1String("Users")
+                                           ? QStringLiteral(": after the restore nobody could "
+                                                            "log in")
+                                           : QString()));
+    }
+    // Restored, it must still let someone log in, and someone restore and manage the users.
+    if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users")))
+        notRestorable(QStringLiteral("It has no user: after the restore nobody could log in."));
+    if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? COLLATE BINARY"),
+                    {QStringLiteral("SUPER USER")}))
+        notRestorable(
+            QStringLiteral("None of its users holds the position SUPER USER: after the "
+                           "restore nobody could restore again or manage the users."));
 }
 
 namespace {
@@ -82,22 +135,46 @@ qint64 pageSize(Database& db) {
     return db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
 }
 
-// Writes every page of source into target in one write transaction of target's connection.
-void copyDatabase(Database& source, Database& target) {
-    if (pageSize(source) != pageSize(target))
-        notRestorable(QStringLiteral("Its pages are of %1 bytes, those of the company database "
-                                     "of %2 bytes.")
-                          .arg(pageSize(source))
-                          .arg(pageSize(target)));
-    sqlite3_backup* copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-    if (!copy)
-        throw RuntimeError(sqlite3_errcode(target.handle()) & 0xff,
-                           QString::fromUtf8(sqlite3_errmsg(target.handle())), kSource);
-    const int rc = sqlite3_backup_step(copy, -1);
-    sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE)
+// A copy of every page of source into target, in one write transaction of target's connection
+// that begins with the copy: from then on no other connection, of this program or another,
+// commits a write to target until finish() (their writes wait for the lock) or the copy goes
+// unfinished (then nothing is written).
+class PageCopy {
+public:
+    PageCopy(Database& target, Database& source) {
+        if (pageSize(source) != pageSize(target))
+            notRestorable(QStringLiteral("Its pages are of %1 bytes, those of the company "
+                                         "database of %2 bytes.")
+                              .arg(pageSize(source))
+                              .arg(pageSize(target)));
+        copy_ = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!copy_)
+            throw RuntimeError(sqlite3_errcode(target.handle()) & 0xff,
+                               QString::fromUtf8(sqlite3_errmsg(target.handle())), kSource);
+        // No page yet: this only takes the lock (waiting as any write waits).
+        check(sqlite3_backup_step(copy_, 0), SQLITE_OK);
+    }
+    ~PageCopy() {
+        if (copy_) sqlite3_backup_finish(copy_);
+    }
+    PageCopy(const PageCopy&) = delete;
+    PageCopy& operator=(const PageCopy&) = delete;
+
+    void finish() {
+        const int rc = sqlite3_backup_step(copy_, -1);
+        sqlite3_backup_finish(std::exchange(copy_, nullptr));
+        check(rc, SQLITE_DONE);
+    }
+
+private:
+    void check(int rc, int expected) {
+        if (rc == expected) return;
+        sqlite3_backup_finish(std::exchange(copy_, nullptr));
         throw RuntimeError(rc & 0xff, QString::fromUtf8(sqlite3_errstr(rc)), kSource);
-}
+    }
+
+    sqlite3_backup* copy_ = nullptr;
+};
 
 }  // namespace
 
@@ -125,6 +202,26 @@ void RemoveRestoreLeftovers() {
     const QString unfinished = QFileInfo(temp).fileName() + QStringLiteral(".??????");
     for (const QString& name : folder.entryList({unfinished}, QDir::Files | QDir::Hidden))
         QFile::remove(folder.filePath(name));
+}
+
+QString CompanyDatabaseUnwritable() {
+    const QString path = QDir::toNativeSeparators(CompanyFilePath());
+    const bool file = Database::writableFile(CompanyFilePath());
+    const bool folder = Database::writableFolder(CompanyFilePath());
+    if (file && folder) return {};
+    const QString inFolder =
+        QStringLiteral("its folder ") + QDir::toNativeSeparators(dbModule::DataPath());
+    const QString what = folder ? QStringLiteral("it")
+                         : file ? inFolder
+                                : QStringLiteral("it and to ") + inFolder;
+    return QStringLiteral(
+               "The company database %1 is read-only: a restore cannot write it. Ask "
+               "your administrator to allow writing to %2, then restore again.")
+        .arg(path, what);
+}
+
+void RemoveUnfinishedBackups(const QString& folder) {
+    RemoveUnfinishedFiles(folder, QStringLiteral("*.bk"), &clsHuffman::MayBeginStream);
 }
 
 void MakeOwnerFolder(const QString& path) {
@@ -173,6 +270,8 @@ void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
         snapshot = EncryptedSnapshot(*db);
     }
     step = BackupStep::Coding;
+    // A backup cut off here before (the program ended) left its unfinished file.
+    RemoveUnfinishedBackups(QFileInfo(target).absolutePath());
     coder.EncodeToFileOrThrow(std::move(snapshot), target);
 }
 
@@ -186,16 +285,32 @@ void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile, const QS
         if (e.number() == 9) notRestorable(QStringLiteral("The file is damaged or cut short."));
         notRestorable(e.description());
     }
-    CheckCompanyDatabase(temp, key);
+    PrepareRestore(temp, key);
+}
+
+void PrepareRestore(const QString& decodedPath, const QString& key) {
+    CheckCompanyDatabase(decodedPath, key);
+    // Other programs learn of the restore at their next write: the restored data's stamp is
+    // new, unlike that of the data it replaces. (Another restore between now and the write
+    // stamps its own new number.)
+    const qint32 replaced = Database::openReadOnly(CompanyFilePath(), key)->restoreStamp();
+    Database::open(decodedPath, key)->stampAsRestored(replaced);
 }
 
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                             clsHuffman& coder, const QString& key) {
     auto live = Database::open(CompanyFilePath(), key);
     auto source = Database::openReadOnly(decodedPath, key);
+    // From the kept copy to the end of the write one lock is held: a save of another desk is
+    // wholly in the kept copy, or waits and lands in the restored data.
+    PageCopy copy(*live, *source);
+    QByteArray present;
+    {
+        auto reader = Database::open(CompanyFilePath(), key);
+        present = EncryptedSnapshot(*reader);
+    }
     // The present data becomes a backup like any other (encrypted as the file is: with key),
     // so that a wrong restore is undone in the restore window.
-    QByteArray present = EncryptedSnapshot(*live);
     try {
         MakeOwnerFolder(QFileInfo(keepPath).absolutePath());
         coder.EncodeToFileOrThrow(std::move(present), keepPath);
@@ -206,7 +321,7 @@ void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                            kSource);
     }
     try {
-        copyDatabase(*source, *live);
+        copy.finish();
     } catch (...) {
         QFile::remove(keepPath);  // the database it copies is unchanged
         throw;
@@ -228,7 +343,7 @@ void clsHuffman::DecodeFile(const QString& SourceFile, const QString& DestFile) 
     // the checks of a restore: replacing the file under the connections that hold it open
     // would corrupt it.
     try {
-        CheckCompanyDatabase(DestFile);
+        PrepareRestore(DestFile);
         RestoreCompanyDatabase(DestFile, ReplacedCopyPath(tolvane::clock().now()), *this);
     } catch (...) {
         RemoveDatabaseFile(DestFile);

@@ -23,6 +23,15 @@ QString ReplacedCopyPath(const QDateTime& at);
 // decoded copy with its log files, and the coder's unfinished file of it.
 void RemoveRestoreLeftovers();
 
+// Why a restore cannot write the company database (the file or its folder is read-only), as
+// a sentence for the user; empty when it can.
+QString CompanyDatabaseUnwritable();
+
+// Removes from folder the backup files this program began there and left unfinished (the
+// program ended while it wrote them); a file still being written, and any file another
+// program wrote, stay.
+void RemoveUnfinishedBackups(const QString& folder);
+
 // Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
 // names the folder and the system's cause.
 void MakeOwnerFolder(const QString& path);
@@ -46,25 +55,35 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 
 // A consistent snapshot of the company database, coded into target. For work off the window
 // thread: a failure throws and leaves any older target as it was; step tells how far the
-// backup came (a failed coding is reported with the coder's own box).
+// backup came (a failed coding is reported with the coder's own box). Unfinished backups
+// left in target's folder go first.
 enum class BackupStep { Snapshot, Coding };
 void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
 
-// Decodes the backup file into RestoreTempPath() and checks that it holds a company database
-// of this program: it opens with the key, passes the engine's integrity check and has the
-// system's tables. Throws a RuntimeError that says why not; the company database is not
+// Decodes the backup file into RestoreTempPath() and prepares it for the restore (as
+// PrepareRestore). Throws a RuntimeError that says why not; the company database is not
 // touched either way.
 void DecodeAndCheckBackup(clsHuffman& coder, const QString& backupFile,
                           const QString& key = DatabasePassword());
 
-// Checks that the database file at path is a sound company database of this program (as
-// above); throws a RuntimeError that says why not.
+// Checks the decoded database file at decodedPath (CheckCompanyDatabase) and stamps it as
+// restored data (Database::stampAsRestored), so that every program working on the company
+// database learns of the restore at its next write. Throws a RuntimeError.
+void PrepareRestore(const QString& decodedPath, const QString& key = DatabasePassword());
+
+// Checks that the database file at path is a sound company database of this program that
+// someone can log in to: it opens with the key, passes the engine's integrity check, has the
+// system's tables with the fields the program reads, and a user, one of them SUPER USER.
+// Throws a RuntimeError that says why not.
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
 // Keeps a snapshot of the company database as the backup file keepPath, coded by coder,
-// then writes the checked decoded database into it through an open connection, in one write
-// transaction: every connection, of this program or another, reads the restored data next,
-// and a failure leaves the company database as it was (and keeps no copy).
+// then writes the decoded database, prepared by PrepareRestore, into it through an open
+// connection, in one write transaction that holds from the snapshot to the end of the write:
+// every connection, of this program or another, reads the restored data next, a save made
+// meanwhile lands in the restored data, and a failure leaves the company database as it was
+// (and keeps no copy). The program that restores takes the new data as its own with
+// Database::adoptRestoredData.
 void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
                             clsHuffman& coder, const QString& key = DatabasePassword());
 

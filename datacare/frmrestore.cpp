@@ -84,8 +84,11 @@ void frmRestore::File1_Click() {
         request.title = kTitle;
         request.directory = BackupFolder();
         request.filter = QStringLiteral("Backup files (*.bk)");
+        // Dead copies of backups cut off by the program's end are not offered, and go.
+        RemoveUnfinishedBackups(request.directory);
         const QString chosen = ChooseFile(request);
         if (chosen.isEmpty()) return;
+        RemoveUnfinishedBackups(QFileInfo(chosen).absolutePath());
         Label1_1->setText(QDir::toNativeSeparators(chosen));
         Label1_1->setToolTip(Label1_1->text());
     });
@@ -107,6 +110,11 @@ void frmRestore::cmdRestore_Click() {
         if (Label1_1->text().isEmpty()) {
             MsgBox(QStringLiteral("Select Backup File Path and then Click Restore Button..."),
                    Buttons::Ok, Icon::Information, QStringLiteral("Select Path ..."));
+            return;
+        }
+        // Said before the backup is read and the restore asked, not after Yes.
+        if (const QString unwritable = CompanyDatabaseUnwritable(); !unwritable.isEmpty()) {
+            MsgBox(unwritable, Buttons::Ok, Icon::Exclamation, kTitle);
             return;
         }
         ProgressBar1->show();
@@ -145,8 +153,10 @@ void frmRestore::Restored() {
         ReportNotRestored(*error);
         return;
     }
-    // A fresh connection: nothing read from the replaced data stays cached.
+    // A fresh connection: nothing read from the replaced data stays cached. The restore is
+    // this program's own: no write of it tells of a restore made elsewhere.
     dbModule::OpenCompanyDatabase();
+    if (dbModule::CompanyDb) dbModule::CompanyDb->adoptRestoredData();
     emit dbModule::Events().replaced();
     ProgressBar1->setValue(0);
     CloseForm(this);

@@ -17,8 +17,17 @@ RuntimeError FileError(int code, const QString& source, bool creating = false);
 
 // Writes data as the file path, replacing it only once the new file is complete and on disk,
 // so a failure never leaves a half-written file under that name. New files are readable by
-// their owner only: they hold company data. Throws FileError.
+// their owner only: they hold company data. Throws FileError. The data goes first into
+// "<path>.XXXXXX", which its writer keeps locked until the file has its name: one left
+// behind when the program ended is unlocked.
 void WriteFileReplacing(const QString& path, const QByteArray& data, const QString& source);
+
+// Removes from folder the files WriteFileReplacing began for a name that matches pattern (a
+// wildcard such as "*.bk") and left unfinished: unlocked, and with first bytes that ours
+// accepts (so that a file of another program with a like name stays). A file still being
+// written, an empty one, and one that cannot be read or removed stay; nothing is reported.
+void RemoveUnfinishedFiles(const QString& folder, const QString& pattern,
+                           bool (*ours)(const QByteArray& head));
 
 // A file descriptor, closed when it goes.
 class Fd {

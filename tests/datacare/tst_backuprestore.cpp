@@ -35,9 +35,15 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <csignal>
-#include <optional>
+#include <sqlcipher/sqlite3.h>
 
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <sys/file.h>
 #include <sys/resource.h>
 
 using namespace tolvane;
@@ -291,6 +297,9 @@ private slots:
         QTest::newRow("database under another key") << "wrong key" << "opens with the database password (another key, or a damaged file)";
         QTest::newRow("database of another program") << "no tables" << "has no table MilkRates";
         QTest::newRow("damaged database") << "damaged" << "The database in it is damaged";
+        QTest::newRow("no user") << "no users" << "It has no user: after the restore nobody could log in.";
+        QTest::newRow("no SUPER USER") << "no super user" << "None of its users holds the position SUPER USER: after the restore nobody could restore again or manage the users.";
+        QTest::newRow("no password field") << "no password" << "Its table Users has no field Password, which this program reads: after the restore nobody could log in.";
         // clang-format on
     }
     void unrestorableBackupsChangeNothing() {
@@ -328,6 +337,21 @@ private slots:
             } else if (kind == "no tables") {
                 auto db = Database::open(snapshot, DatabasePassword());
                 db->executeScript("DROP TABLE MilkRates;");
+            } else if (kind == "no users") {
+                Database::open(snapshot, DatabasePassword())->execute("DELETE FROM Users");
+            } else if (kind == "no super user") {
+                // The position in other letter case does not count, as at the login.
+                auto db = Database::open(snapshot, DatabasePassword());
+                db->execute("UPDATE Users SET UserPosition = 'super user'");
+                db->addRow("Users",
+                           {{"UserID", 2}, {"UserName", "CLERK1"}, {"UserPosition", "CLERK"}});
+            } else if (kind == "no password") {
+                Database::open(snapshot, DatabasePassword())
+                    ->executeScript(
+                        "CREATE TABLE Users2 (UserID INTEGER PRIMARY KEY, UserName TEXT, "
+                        "UserFullName TEXT, UserPosition TEXT);"
+                        "INSERT INTO Users2 SELECT UserID, UserName, UserFullName, UserPosition "
+                        "FROM Users; DROP TABLE Users; ALTER TABLE Users2 RENAME TO Users;");
             } else if (kind == "damaged") {
                 // The slips' page, not the schema's: the file opens, the check fails.
                 const qint64 page =
@@ -735,6 +759,200 @@ private slots:
         QVERIFY(backup->isVisible());
         QCOMPARE(bytesOf(named), older);
         QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // A company database the restore could not write is named before the backup is read and
+    // the restore asked, and nothing changes.
+    void restoreOverAReadOnlyDatabaseSaysSoFirst_data() {
+        QTest::addColumn<QString>("readOnly");
+        QTest::addColumn<QString>("writingTo");
+        // clang-format off
+        QTest::newRow("file") << "file" << "it";
+        QTest::newRow("folder") << "folder" << "its folder %1";
+        // clang-format on
+    }
+    void restoreOverAReadOnlyDatabaseSaysSoFirst() {
+        QFETCH(QString, readOnly);
+        QFETCH(QString, writingTo);
+        if (test::RanAsOrdinaryUser()) return;
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        QTemporaryDir media;
+        const QString file = media.filePath("today.bk");
+        writeBackup(file);
+        addSlip(1, "MH12AB1111");
+        dbModule::CompanyDb.reset();
+        const QList<QByteArray> before = companyOnDisk();
+        test::ModeFor mode(readOnly == "file" ? CompanyFilePath() : home.path(),
+                           readOnly == "file" ? 0400 : 0500);
+
+        auto* restore = openWindow(new frmRestore);
+        chooseCompany(restore);
+        prompts.answerText(file);
+        click(restore, "File1");
+        prompts.clear();
+        click(restore, "cmdRestore");
+
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{"The company database " + CompanyFilePath() +
+                             " is read-only: a restore cannot write it. Ask your administrator "
+                             "to allow writing to " +
+                             writingTo.arg(home.path()) + ", then restore again."});
+        QCOMPARE(prompts.lastMessage().title, QString("Restore"));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
+        QVERIFY(!restore->findChild<CoderJob*>()->isRunning());
+        QVERIFY(companyOnDisk() == before);
+        QVERIFY(!QFileInfo::exists(RestoreTempPath()));
+    }
+
+    // Two desks on one company database. Desk 1 restores while desk 2 (this program) saves:
+    // the save waits for the restore and lands in the restored data. Desk 2 is told once, at
+    // its next write, which is not made, and its windows show the restored data.
+    void anotherDeskAroundARestore() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        addSlip(1, "MH12AB1111");
+        const QString file = home.file("today.bk");
+        writeBackup(file);
+        addSlip(2, "MH12AB2222");
+        MdiMain* main = MdiMain::instance();
+        main->show();
+
+        // Desk 1's restore, at the moment it keeps the present data.
+        clsHuffman coder;
+        DecodeAndCheckBackup(coder, file);
+        struct Save {
+            std::mutex lock;
+            std::condition_variable changed;
+            bool waits = false, done = false;
+        } save;
+        sqlite3_busy_handler(
+            dbModule::Company().handle(),
+            [](void* p, int) {
+                auto* s = static_cast<Save*>(p);
+                {
+                    const std::lock_guard<std::mutex> hold(s->lock);
+                    s->waits = true;
+                }
+                s->changed.notify_all();
+                sqlite3_sleep(1);
+                return 1;
+            },
+            &save);
+        std::thread saver;
+        bool started = false;
+        QString saveError;
+        connect(
+            &coder, &clsHuffman::Progress, &coder,
+            [&](int&) {
+                if (std::exchange(started, true)) return;
+                saver = std::thread([&] {
+                    try {
+                        addSlip(3, "MH12AB3333");
+                    } catch (const RuntimeError& e) {
+                        saveError = e.description();
+                    }
+                    const std::lock_guard<std::mutex> hold(save.lock);
+                    save.done = true;
+                    save.changed.notify_all();
+                });
+                // The save is made, or waits for the restore.
+                std::unique_lock<std::mutex> hold(save.lock);
+                save.changed.wait(hold, [&] { return save.waits || save.done; });
+            },
+            Qt::DirectConnection);
+        const QString kept = ReplacedCopyPath(kNow);
+        RestoreCompanyDatabase(RestoreTempPath(), kept, coder);
+        QVERIFY(started);
+        saver.join();
+        QCOMPARE(saveError, QString());
+        sqlite3_busy_timeout(dbModule::Company().handle(), 60000);
+
+        // The save is in the restored data; the kept copy holds the data replaced.
+        QCOMPARE(vehicles(dbModule::Company()), QStringList({"MH12AB1111", "MH12AB3333"}));
+        coder.DecodeFileTo(kept, home.file("kept.mdb"));
+        QCOMPARE(vehicles(*Database::open(home.file("kept.mdb"), DatabasePassword())),
+                 QStringList({"MH12AB1111", "MH12AB2222"}));
+
+        // A window opened now, and its write: one box, nothing written, and the windows that
+        // showed company data close.
+        QTest::mouseClick(main->ACPRibbon2->button("5"), Qt::LeftButton);
+        QWidget* company = main->singleInstance("frmCompany");
+        QVERIFY(company);
+        const QStringList before = test::contents(dbModule::Company());
+        child<QLineEdit>(company, "txtCity")->setText("Amritsar");
+        prompts.clear();
+        click(company, "cmdUpdate");
+        QCOMPARE(prompts.messageTexts(),
+                 QStringList{"The company data was replaced by a restore from a backup on "
+                             "another desk. Nothing was saved here. The windows now show the "
+                             "restored data: check it, and do the work again if it is still "
+                             "needed."});
+        QCOMPARE(prompts.lastMessage().title, QString("Company Data Restored"));
+        QCOMPARE(prompts.lastMessage().icon, Icon::Information);
+        QCOMPARE(test::contents(dbModule::Company()), before);
+        QTRY_VERIFY(!main->singleInstance("frmCompany"));
+
+        // Told once: the next write is made.
+        addSlip(4, "MH12AB4444");
+        QCOMPARE(vehicles(dbModule::Company()),
+                 QStringList({"MH12AB1111", "MH12AB3333", "MH12AB4444"}));
+        QCOMPARE(prompts.messageTexts().size(), 1);
+    }
+
+    // A backup cut off by the program's end leaves its unfinished file: the next backup into
+    // that folder, and the restore window's file list, remove it. Files of other programs, and
+    // one still being written, stay.
+    void unfinishedBackupsGo() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        dbModule::OpenCompanyDatabase();
+        writeBackup(home.file("whole.bk"));
+        const QByteArray whole = bytesOf(home.file("whole.bk"));
+        auto put = [](const QString& path, const QByteArray& bytes) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        };
+        QTemporaryDir media;
+        const QString name = "1_Sunrise Weighbridge_Backup.bk";
+        put(media.filePath(name + ".Xy12Ab"), whole.left(whole.size() / 2));
+        put(media.filePath("__Backup.bk.q9W8e7"), whole.left(2));
+        put(media.filePath("notes.bk.abcdef"), "Weighbridge notes, not a backup.\n");
+        put(media.filePath("photo.jpg.Xy12Ab"), whole.left(100));
+        const QString written = media.filePath(name + ".Live01");
+        put(written, whole.left(100));
+        QFile writer(written);
+        QVERIFY(writer.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(writer.handle(), LOCK_EX), 0);
+
+        auto* backup = openWindow(new frmBackup);
+        chooseCompany(backup);
+        prompts.answerText(media.path());
+        click(backup, "cmdBrowse");
+        click(backup, "cmdCreateBackup");
+        QVERIFY(finishWork(backup));
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({name, name + ".Live01", "notes.bk.abcdef", "photo.jpg.Xy12Ab"}));
+        QCOMPARE(bytesOf(media.filePath(name)), whole);
+
+        // The restore window's file list.
+        QVERIFY(QDir().mkdir(BackupFolder()));
+        put(QDir(BackupFolder()).filePath("Bookwell12_replaced_2024-03-01_17-30-00.bk.AAAAAA"),
+            whole.left(4));
+        put(QDir(BackupFolder()).filePath("notes.bk.abcdef"), "Notes");
+        auto* restore = openWindow(new frmRestore);
+        click(restore, "File1");
+        QCOMPARE(QDir(BackupFolder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"notes.bk.abcdef"});
+        // And the folder of the file chosen there.
+        writer.close();
+        prompts.answerText(media.filePath(name));
+        click(restore, "File1");
+        QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({name, "notes.bk.abcdef", "photo.jpg.Xy12Ab"}));
     }
 
     void fileNames_data() {
