@@ -297,8 +297,8 @@ void PrepareRestore(const QString& decodedPath, const QString& key) {
     Database::open(decodedPath, key)->stampAsRestored(replaced);
 }
 
-void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
-                            clsHuffman& coder, const QString& key) {
+void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath, clsHuffman& coder,
+                            const QString& key, const std::function<void(Database&)>& underLock) {
     auto live = Database::open(CompanyFilePath(), key);
     auto source = Database::openReadOnly(decodedPath, key);
     // From the kept copy to the end of the write one lock is held: a save of another desk is
@@ -307,6 +307,7 @@ void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
     QByteArray present;
     {
         auto reader = Database::open(CompanyFilePath(), key);
+        if (underLock) underLock(*reader);
         present = EncryptedSnapshot(*reader);
     }
     // The present data becomes a backup like any other (encrypted as the file is: with key),

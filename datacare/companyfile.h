@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 class clsHuffman;
 
 namespace tolvane {
@@ -83,9 +85,12 @@ void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePass
 // every connection, of this program or another, reads the restored data next, a save made
 // meanwhile lands in the restored data, and a failure leaves the company database as it was
 // (and keeps no copy). The program that restores takes the new data as its own with
-// Database::adoptRestoredData.
-void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath,
-                            clsHuffman& coder, const QString& key = DatabasePassword());
+// Database::adoptRestoredData. underLock, when given, runs once that write transaction holds,
+// on a connection that reads the company database as it now stands; what it throws ends the
+// restore with nothing written.
+void RestoreCompanyDatabase(const QString& decodedPath, const QString& keepPath, clsHuffman& coder,
+                            const QString& key = DatabasePassword(),
+                            const std::function<void(Database&)>& underLock = {});
 
 // Removes a database file the program wrote for itself, with its log files.
 void RemoveDatabaseFile(const QString& path);

@@ -135,22 +135,32 @@ void frmRestore::BackupChecked(const QString& backupFile) {
     const QPointer<frmRestore> self(this);
     const bool confirmed = ConfirmRestore(backupFile, keepPath);
     if (!self) return;
-    // Only while the account that may restore is stored as it logged in.
-    if (!confirmed ||
-        !Trapped([] { modVoucherModify::CheckLoggedInAccount(dbModule::Company()); })) {
+    if (!confirmed) {
         RemoveDatabaseFile(RestoreTempPath());
         EndRun();
         return;
     }
-    startWork([decoded = RestoreTempPath(), keepPath](
-                  clsHuffman& coder) { RestoreCompanyDatabase(decoded, keepPath, coder); },
-              [this] { Restored(); });
+    // Only while the account that may restore is stored as it logged in, checked once the
+    // restore holds the database, so that no other desk moves it between the check and the write.
+    startWork(
+        [decoded = RestoreTempPath(), keepPath](clsHuffman& coder) {
+            RestoreCompanyDatabase(decoded, keepPath, coder, DatabasePassword(), [](Database& db) {
+                modVoucherModify::CheckLoggedInAccount(db);
+            });
+        },
+        [this] { Restored(); });
 }
 
 void frmRestore::Restored() {
     RemoveDatabaseFile(RestoreTempPath());
     if (const auto& error = Huffman->error()) {
-        ReportNotRestored(*error);
+        if (error->number() != err::AccountChanged) {
+            ReportNotRestored(*error);
+            return;
+        }
+        const QPointer<frmRestore> self(this);
+        ShowErrorBox(*error, ErrorBoxForm::First);
+        if (self) EndRun();
         return;
     }
     // A fresh connection: nothing read from the replaced data stays cached. The restore is

@@ -595,16 +595,31 @@ private slots:
     }
 
     // Another program deleted the logged-in account, or gave it another position, after the
-    // restore window opened: one box, and the company database stays as it is.
+    // restore window opened, or while its question is on screen: one box, and the company
+    // database stays as it is.
     void restoreRefusedToAnAccountChangedMeanwhile_data() {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("deleted") << "DELETE FROM Users WHERE UserID = 1";
-        QTest::newRow("moved") << "UPDATE Users SET UserPosition = 'Clerk' WHERE UserID = 1";
+        QTest::addColumn<bool>("duringQuestion");
+        const QString deleted = "DELETE FROM Users WHERE UserID = 1";
+        const QString moved = "UPDATE Users SET UserPosition = 'Clerk' WHERE UserID = 1";
+        QTest::newRow("deleted") << deleted << false;
+        QTest::newRow("moved") << moved << false;
+        QTest::newRow("deleted during the question") << deleted << true;
+        QTest::newRow("moved during the question") << moved << true;
     }
     void restoreRefusedToAnAccountChangedMeanwhile() {
         QFETCH(QString, meanwhile);
+        QFETCH(bool, duringQuestion);
+        // Another desk's change, made when the restore asks its question.
+        struct Prompter : test::ScriptedPrompter {
+            std::function<void()> onQuestion;
+            Answer message(const MessageRequest& r) override {
+                if (r.icon == Icon::Question && onQuestion) std::exchange(onQuestion, {})();
+                return ScriptedPrompter::message(r);
+            }
+        };
         test::TestHome home;
-        test::ScriptedPrompter prompts;
+        Prompter prompts;
         dbModule::OpenCompanyDatabase();
         const QString file = home.file("today.bk");
         writeBackup(file);
@@ -613,11 +628,20 @@ private slots:
         chooseCompany(restore);
         prompts.answerText(file);
         click(restore, "File1");
-        Database::open(CompanyFilePath(), DatabasePassword())->execute(meanwhile);
-        const QStringList before = test::contents(dbModule::Company());
+        // The company data as the other desk leaves it, whenever its change comes.
+        QStringList before;
+        const auto otherDesk = [&] {
+            Database::open(CompanyFilePath(), DatabasePassword())->execute(meanwhile);
+            before = test::contents(dbModule::Company());
+        };
+        if (duringQuestion)
+            prompts.onQuestion = otherDesk;
+        else
+            otherDesk();
         prompts.answer(Answer::Yes);
         click(restore, "cmdRestore");
         QVERIFY(finishWork(restore));
+        QVERIFY(!prompts.onQuestion);
         QCOMPARE(prompts.lastMessage().text,
                  QString("Your account was changed by another user: log in again."));
         QCOMPARE(prompts.lastMessage().icon, Icon::Exclamation);
