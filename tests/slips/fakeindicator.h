@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace slipfixture {
 
@@ -21,7 +23,7 @@ public:
     explicit FakeIndicator(int portNumber = 1)
         : variable_("TOLVANE_COM" + QByteArray::number(portNumber)) {
         connectDevice();
-        streamTimer_.callOnTimeout([this] { send(frame_); });
+        streamTimer_.callOnTimeout([this] { deliver(frame_, delivery_); });
     }
     ~FakeIndicator() {
         streamTimer_.stop();
@@ -40,18 +42,37 @@ public:
         [[maybe_unused]] const ssize_t n =
             ::write(master_, bytes.constData(), size_t(bytes.size()));
     }
-    // Sends the frame again and again, like an indicator that streams its display.
-    void stream(const QByteArray& frame, int everyMs = 15) {
-        frame_ = frame;
-        streamTimer_.start(everyMs);
-        send(frame_);
+    // How a line hands a frame over: in one piece; a byte a millisecond, as at 9,600 baud; or
+    // in two pieces 8 ms apart, as some USB adapters do.
+    enum class Delivery { Whole, Bytes, Split };
+    // Puts a frame on the wire as the line delivers it. Returns at once; the event loop carries
+    // the pieces after the first.
+    void deliver(const QByteArray& frame, Delivery how) {
+        if (how == Delivery::Whole) {
+            send(frame);
+        } else if (how == Delivery::Split) {
+            send(frame.left(4));
+            later(8, frame.mid(4));
+        } else {
+            send(frame.left(1));
+            for (qsizetype i = 1; i < frame.size(); ++i) later(int(i), frame.mid(i, 1));
+        }
     }
+    // Sends the frame again and again, like an indicator that streams its display.
+    void stream(const QByteArray& frame, int everyMs = 15, Delivery how = Delivery::Whole) {
+        frame_ = frame;
+        delivery_ = how;
+        streamTimer_.start(everyMs);
+        deliver(frame_, delivery_);
+    }
+    // Stops streaming; pieces of a frame already begun still follow.
     void stall() { streamTimer_.stop(); }
 
     // The device goes away (cable or adapter pulled): the terminal closes and its node is gone.
     // The port then names a path of this process's own, so that its attempts to open the gone
     // device never touch the lock of a terminal that another test process is given meanwhile.
     void vanish() {
+        pieces_.reset(new QObject);
         if (master_ < 0) return;
         ::close(master_);
         master_ = -1;
@@ -72,6 +93,9 @@ public:
     }
 
 private:
+    void later(int ms, const QByteArray& piece) {
+        QTimer::singleShot(ms, Qt::PreciseTimer, pieces_.get(), [this, piece] { send(piece); });
+    }
     void connectDevice() {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
@@ -92,6 +116,9 @@ private:
     QString device_;
     QTimer streamTimer_;
     QByteArray frame_;
+    Delivery delivery_ = Delivery::Whole;
+    // Owns the timers of pieces still to come; replaced to drop them.
+    std::unique_ptr<QObject> pieces_ = std::make_unique<QObject>();
 };
 
 }  // namespace slipfixture

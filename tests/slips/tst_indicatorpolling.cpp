@@ -65,6 +65,14 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
+// A reading has begun and the line has been quiet since, so what comes next begins a frame.
+void awaitQuietReading(ScalePort* port) {
+    QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), kPatience);
+    QTest::qWait(ScalePort::QuietMs * 3);
+}
+
+using Delivery = FakeIndicator::Delivery;
+
 }  // namespace
 
 // An automatic window shown on its own as the ribbon would open it. It is deleted when the
@@ -105,6 +113,12 @@ private slots:
             << unusable.arg("COM PORT \"COM2\"");
         QTest::newRow("port 0") << QVariant(Y) << QVariant("0") << QVariant("19200")
                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"0\"");
+        QTest::newRow("port 13") << QVariant(Y) << QVariant("13") << QVariant("19200")
+                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"13\"");
+        QTest::newRow("port 1.5") << QVariant(Y) << QVariant("1.5") << QVariant("19200")
+                                  << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"1.5\"");
+        QTest::newRow("port -1") << QVariant(Y) << QVariant("-1") << QVariant("19200")
+                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"-1\"");
         QTest::newRow("rate not a number")
             << QVariant(Y) << QVariant("3") << QVariant("fast") << "9600,n,8,1" << 1
             << unusable.arg("BAUD RATE \"fast\"");
@@ -147,14 +161,18 @@ private slots:
     void unusableSettingsReadNothing_data() {
         QTest::addColumn<QVariant>("ot21");
         QTest::addColumn<QVariant>("ot34");
-        QTest::newRow("rate with a letter O") << QVariant("1") << QVariant("96O0");
-        QTest::newRow("no port") << kNull << QVariant("9600");
+        QTest::addColumn<int>("indicatorPort");  // where a reading would find an indicator
+        QTest::newRow("rate with a letter O") << QVariant("1") << QVariant("96O0") << 1;
+        QTest::newRow("no port") << kNull << QVariant("9600") << 1;
+        QTest::newRow("port 13") << QVariant("13") << QVariant("9600") << 13;
+        QTest::newRow("port 1.5") << QVariant("1.5") << QVariant("9600") << 2;
     }
     void unusableSettingsReadNothing() {
         QFETCH(QVariant, ot21);
         QFETCH(QVariant, ot34);
+        QFETCH(int, indicatorPort);
         Env env;
-        FakeIndicator scale(1);
+        FakeIndicator scale(indicatorPort);
         scaleOn(env, ot21, ot34);
         auto w = openWindow("auto");
         const QString notice = header(w.get())->text();
@@ -187,7 +205,7 @@ private slots:
         scaleOn(env, "2", ot34);
         auto w = openWindow("auto");
         beginSlip(w.get());
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        awaitQuietReading(portOf(w.get()));
         QCOMPARE(int(scale.speed()), speed);
         scale.send("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
@@ -215,9 +233,6 @@ private slots:
         QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
                                       << "1234"
                                       << "12340KG";
-        QTest::newRow("only two characters") << "Gross" << QByteArray("00") << "00"
-                                             << "0"
-                                             << "00";
         QTest::newRow("markup on the wire")
             << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
             << "0"
@@ -228,7 +243,7 @@ private slots:
                                                    "0500\r\n")
                                             << QString::fromLatin1(
                                                    "\xB0"
-                                                   "0500\r")
+                                                   "0500")
                                             << "0"
                                             << QString::fromLatin1(
                                                    "\xB0"
@@ -239,11 +254,11 @@ private slots:
                                                     "001250\r\n\x02"
                                                     "001260\r\n")
                                              << "\x02"
-                                                "00125"
+                                                "00126"
                                              << "0"
-                                             << "001250   001260";
-        QTest::newRow("a long frame")
-            << "Gross" << QByteArray(200, '7') << QString(6, '7') << "777777" << QString(200, '7');
+                                             << "001260";
+        QTest::newRow("a long frame") << "Gross" << QByteArray(200, '7') + "\r\n"
+                                      << QString(6, '7') << "777777" << QString(200, '7');
     }
     void reading() {
         QFETCH(QString, kind);
@@ -257,7 +272,7 @@ private slots:
         auto w = openWindow("auto");
         const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        awaitQuietReading(portOf(w.get()));
         scale.send(sent);
         QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
@@ -269,6 +284,104 @@ private slots:
         QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
         QCOMPARE(w->sizeHint(), hint);
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
+    // A line hands a frame over in pieces; the weight box only ever shows the whole frame's
+    // weight, never a piece of it, and the heading shows the whole frame.
+    void frameInPieces_data() {
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("whole") << int(Delivery::Whole) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("byte by byte")
+            << int(Delivery::Bytes) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("in two pieces")
+            << int(Delivery::Split) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("status frame byte by byte")
+            << int(Delivery::Bytes) << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,";
+        QTest::newRow("carriage return only, in two pieces")
+            << int(Delivery::Split) << QByteArray("\x02*0 012345000000\r") << "\x02*0 01";
+    }
+    void frameInPieces() {
+        QFETCH(int, delivery);
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, weight);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QStringList shown;
+        connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
+                [&](const QString& t) { shown << t; });
+        beginSlip(w.get());
+        awaitQuietReading(portOf(w.get()));
+        scale.deliver(frame, Delivery(delivery));
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), weight, kPatience);
+        QCOMPARE(shown, QStringList{weight});
+        QString line = QString::fromLatin1(frame);
+        for (QChar& c : line)
+            if (c.category() == QChar::Other_Control) c = ' ';
+        QCOMPARE(header(w.get())->text(), line.trimmed());
+    }
+
+    // The beginning of a frame that never ends is no reading: the bound passes as for a silent
+    // indicator, and the box stays empty.
+    void frameThatNeverEnds() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
+        beginSlip(w.get());
+        awaitQuietReading(portOf(w.get()));
+        scale.deliver("0123", Delivery::Bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
+        QCOMPARE(readings.size(), 0);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(header(w.get())->text(), kNotAnswering);
+    }
+
+    // The port opens in the middle of a frame: the end of that frame is no frame of its own.
+    void frameEndAfterOpenIsNoFrame() {
+        FakeIndicator scale;
+        ScalePort port;
+        QSignalSpy readings(&port, &ScalePort::inputArrived);
+        QVERIFY(port.BeginReading());
+        scale.send("45\r\n");
+        QTest::qWait(100);
+        QCOMPARE(readings.size(), 0);
+        scale.send("012345\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, kPatience);
+        QCOMPARE(readings.at(0).at(0).toString(), QString("012345"));
+        port.Close();
+    }
+
+    // An indicator streaming its display through a line that hands frames over in pieces, read
+    // again and again as the port opens and closes at any point of a frame: every weight the box
+    // shows is the whole one.
+    void streamInPiecesReadWhole_data() {
+        QTest::addColumn<int>("delivery");
+        QTest::newRow("byte by byte") << int(Delivery::Bytes);
+        QTest::newRow("in two pieces") << int(Delivery::Split);
+    }
+    void streamInPiecesReadWhole() {
+        QFETCH(int, delivery);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        QStringList pieces;
+        connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
+                [&](const QString& t) {
+                    if (!t.isEmpty() && t != "012345") pieces << t;
+                });
+        scale.stream("012345\r\n", 50, Delivery(delivery));
+        beginSlip(w.get());
+        QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 40, 4 * kPatience);
+        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(" | ")));
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("012345"));
     }
 
     // With the timer on, the chosen box follows the indicator about ten times a second, and
@@ -426,7 +539,7 @@ private slots:
         save(w.get());
         QCOMPARE(env.onlyRow().number("TareWt"), 0.0);
         beginSlip(w.get(), "Tare");
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        awaitQuietReading(portOf(w.get()));
         scale.send("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
@@ -623,7 +736,7 @@ private slots:
         QCOMPARE(readings.size(), 0);
         scale.send("001111 new\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, kPatience);
-        QCOMPARE(readings.at(0).at(0).toString(), QString("001111 new\r\n"));
+        QCOMPARE(readings.at(0).at(0).toString(), QString("001111 new"));
         port.Close();
     }
 
@@ -668,10 +781,11 @@ private slots:
         QVERIFY(sharer.BeginReading());
         QVERIFY(sharer.Waiting());
         QVERIFY(sharer.PortOpen());
+        QTest::qWait(ScalePort::QuietMs * 3);
         scale.send("002500\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, kPatience);
         QCOMPARE(shared.size(), 1);
-        QCOMPARE(shared.at(0).at(0).toString(), QString("002500\r\n"));
+        QCOMPARE(shared.at(0).at(0).toString(), QString("002500"));
         QVERIFY(!sharer.Waiting());
         // The holder has its reading but not yet closed: nothing to share, nothing opened.
         QVERIFY(!sharer.BeginReading());
@@ -685,9 +799,10 @@ private slots:
         QVERIFY(!sharer.Waiting());
         QVERIFY(!sharer.PortOpen());
         QVERIFY(sharer.BeginReading());
+        QTest::qWait(ScalePort::QuietMs * 3);
         scale.send("002600\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(shared.size(), 2, kPatience);
-        QCOMPARE(shared.at(1).at(0).toString(), QString("002600\r\n"));
+        QCOMPARE(shared.at(1).at(0).toString(), QString("002600"));
         sharer.Close();
     }
 
