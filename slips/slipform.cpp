@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/prompts.h"
 #include "core/widgets.h"
+#include "slips/weighing.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -351,11 +352,12 @@ void SlipForm::CalculateWeights() {
     const double b = boxValue(txtBags);
     // Writing the bags weight changes that box, which recomputes once more with the same texts;
     // a box given the text it holds raises no change, so it ends there.
-    txtBagsWt->setText(resultText(b * w));
+    txtBagsWt->setText(resultText(BagsWeight(b, w)));
     const double t = boxValue(txtTareWt);
     const double bw = boxValue(txtBagsWt);
     const double g = boxValue(txtGrossWt);
-    txtNetWt->setText(resultText((g - t) - bw));
+    const std::optional<double> net = NetWeight(g, t, bw);
+    txtNetWt->setText(net ? resultText(*net) : QString());
 }
 
 SlipRecord SlipForm::SlipFromControls() const {
@@ -371,7 +373,8 @@ SlipRecord SlipForm::SlipFromControls() const {
     s.grossWt = Val(txtGrossWt->text());
     s.tareWt = Val(txtTareWt->text());
     s.bagsWt = Val(txtBagsWt->text());
-    s.netWt = Val(txtNetWt->text());
+    // A pending slip has no net weight yet, whatever was typed into the box.
+    s.netWt = IsPending(s.grossWt, s.tareWt) ? 0 : Val(txtNetWt->text());
     s.vehicleNo = cboVehicleNo->currentText();
     s.supplierName = cboSupplierName->currentText();
     s.bags = Val(txtBags->text());

@@ -96,7 +96,8 @@ protected:
 
     // The next slip number into txtVchNo; none, with a message, when it would be out of range.
     void NewSlipNo();
-    // Bags weight and net weight from the boxes; a result beyond any double shows nothing.
+    // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
+    // so does the net of a pending slip.
     void CalculateWeights();
     void cmdSave_Click();
     void SaveSlip();

@@ -211,31 +211,24 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
     }
 
-    // One reading: the heading shows all that came, the chosen box its first six characters,
-    // and the net weight follows.
+    // One reading: the heading shows the frame, the chosen box its first six characters.
     void reading_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("weight");
-        QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("heading");  // on one line
         QTest::newRow("gross with unit and line end")
             << "Gross" << QByteArray("001250 kg\r\n") << "001250"
-            << "1250"
             << "001250 kg";
         QTest::newRow("tare with unit and line end")
             << "Tare" << QByteArray("001250 kg\r\n") << "001250"
-            << "-1250"
             << "001250 kg";
         QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,"
-                                      << "0"
                                       << "ST,GS,+0012345kg";
         QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
-                                      << "1234"
                                       << "12340KG";
         QTest::newRow("markup on the wire")
             << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
-            << "0"
             << "<b>42</b><img src=x>";
         QTest::newRow("bytes beyond ASCII") << "Tare"
                                             << QByteArray(
@@ -244,7 +237,6 @@ private slots:
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500")
-                                            << "0"
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500");
@@ -255,16 +247,14 @@ private slots:
                                                     "001260\r\n")
                                              << "\x02"
                                                 "00126"
-                                             << "0"
                                              << "001260";
         QTest::newRow("a long frame") << "Gross" << QByteArray(200, '7') + "\r\n"
-                                      << QString(6, '7') << "777777" << QString(200, '7');
+                                      << QString(6, '7') << QString(200, '7');
     }
     void reading() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, sent);
         QFETCH(QString, weight);
-        QFETCH(QString, net);
         QFETCH(QString, heading);
         Env env;
         FakeIndicator scale;
@@ -278,7 +268,8 @@ private slots:
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
         QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
         QCOMPARE(other->text(), QString());
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), net);
+        // One weight only: no net weight yet.
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
         QCOMPARE(header(w.get())->text(), heading);
         // Never rendered as markup, and the window keeps its size.
         QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
@@ -529,7 +520,6 @@ private slots:
         scale.stream("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001250 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001250"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1260"));
         scale.stall();
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
         QCOMPARE(header(w.get())->text(), kNotAnswering);
@@ -543,7 +533,6 @@ private slots:
         scale.send("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1300"));
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
@@ -660,7 +649,7 @@ private slots:
             const Row r = env.row(i + 1);
             QCOMPARE(r.value("GrossWt").toDouble(), stored.at(i).first);
             QCOMPARE(r.value("TareWt").toDouble(), stored.at(i).second);
-            QCOMPARE(r.value("NetWt").toDouble(), stored.at(i).first - stored.at(i).second);
+            QCOMPARE(r.value("NetWt").toDouble(), 0.0);
         }
         QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(3));
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));

@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(w->ToTimeText(), shown);
         QCOMPARE(w->FromTimeText(), QString("08:10 AM"));
         QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 3, 2));
-        // Loading recomputes from the loaded boxes: no tare yet, so the net is gross less bags.
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("15175"));
+        // Loading recomputes from the loaded boxes: no tare yet, so no net weight.
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
     }
 
     // A row the window cannot show whole is not shown at all: the window is left cleared and
