@@ -101,16 +101,15 @@ int keyCodeOf(const QKeyEvent* e) {
 
 }  // namespace
 
-SlipForm::SlipForm(SlipKind kind, QWidget* parent) : QWidget(parent), kind_(std::move(kind)) {
+SlipForm::SlipForm(SlipKind kind, QWidget* parent)
+    : QWidget(parent), kind_(std::move(kind)), weighing_(kind_.weights) {
     setWindowTitle(kind_.caption);
     buildLayout();
     EnterAsTab::install(this);
     for (QLineEdit* filter : {txtSearch, txtSearch1}) filter->installEventFilter(this);
-    // A number the operator typed is stored as typed; only a proposed one may move on.
-    connect(txtVchNo, &QLineEdit::textEdited, this, [this] {
-        proposedSlipNo_.reset();
-        vchNoTyped_ = true;
-    });
+    // A number the operator typed is stored as typed, and only such a number is looked up.
+    connect(txtVchNo, &QLineEdit::textEdited, this, [this] { weighing_.slipNoTyped(); });
+    connect(cboGrossTare, &QComboBox::currentIndexChanged, this, &SlipForm::cboGrossTare_Click);
 }
 
 SlipForm::~SlipForm() = default;
@@ -199,6 +198,22 @@ void SlipForm::cboGrossTare_KeyDown(int keyCode) {
     if (keyCode == 13) BeginSlip();
 }
 
+void SlipForm::cboGrossTare_Click() {
+    const std::optional<WeightKind> kind = KindNamed(cboGrossTare->currentText());
+    if (!kind) return;
+    switch (weighing_.kindChosen(*kind)) {
+        case Weighing::KindChange::MoveWeighing:
+            // The reading taken belongs to the kind no longer weighed.
+            OtherWeightBox()->clear();
+            break;
+        case Weighing::KindChange::EndPick:
+            BeginSlip();
+            break;
+        case Weighing::KindChange::Nothing:
+            break;
+    }
+}
+
 void SlipForm::BeginSlip() {
     // A new slip never takes over the saved one on show, which stays as stored.
     if (Val(txtVoucherID->text()) != 0) {
@@ -206,46 +221,30 @@ void SlipForm::BeginSlip() {
         cmdPrint->setEnabled(false);
         cmdDelete->setEnabled(false);
     }
-    NewSlipNo();
-    SetFromTimeText(TimeNowText());
+    const std::optional<qint64> proposed = NewSlipNo();
+    // Dated the moment it is begun, also in a window opened the day before.
+    const QDateTime now = tolvane::clock().now();
+    dtpFromDate->setDate(now.date());
+    dtpToDate->setDate(now.date());
+    SetFromTimeText(QLocale::c().toString(now.time(), kind_.timeFormat));
     // A first weighing takes the chosen weight only; the other is 0 until the second.
-    if (QLineEdit* other = OtherWeightBox()) other->clear();
-    StartWeighing();
-}
-
-void SlipForm::StartWeighing() {
-    weighing_ = true;
+    OtherWeightBox()->clear();
+    weighing_.begun(proposed);
     WeighingStarted();
 }
 
-QLineEdit* SlipForm::ChosenWeightBox() const {
-    const QString kind = cboGrossTare->currentText();
-    if (kind == QLatin1String("Gross")) return txtGrossWt;
-    if (kind == QLatin1String("Tare")) return txtTareWt;
-    return nullptr;
+QLineEdit* SlipForm::WeightBox(WeightKind kind) const {
+    return kind == WeightKind::Gross ? txtGrossWt : txtTareWt;
 }
 
 QLineEdit* SlipForm::OtherWeightBox() const {
-    QLineEdit* chosen = ChosenWeightBox();
-    if (!chosen) return nullptr;
-    return chosen == txtGrossWt ? txtTareWt : txtGrossWt;
-}
-
-QLineEdit* SlipForm::MissingWeightBox() const {
-    const bool noGross = boxValue(txtGrossWt) == 0;
-    const bool noTare = boxValue(txtTareWt) == 0;
-    if (noGross != noTare) return noGross ? txtGrossWt : txtTareWt;
-    QLineEdit* chosen = ChosenWeightBox();
-    return chosen ? chosen : txtGrossWt;
+    return WeightBox(weighing_.chosen() == WeightKind::Gross ? WeightKind::Tare
+                                                             : WeightKind::Gross);
 }
 
 QLineEdit* SlipForm::WeighedBox() const {
-    return weighing_ ? ChosenWeightBox() : nullptr;
-}
-
-QString SlipForm::LatestWeighingKind() const {
-    if (weighing_ || Val(txtVoucherID->text()) == 0) return cboGrossTare->currentText();
-    return shownKind_;
+    const std::optional<WeightKind> kind = weighing_.readingGoesTo();
+    return kind ? WeightBox(*kind) : nullptr;
 }
 
 QString SlipForm::TimeNowText() const {
@@ -258,6 +257,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
     Trapped(ErrorBoxForm::First, [this] {
         const QString vehicle = cboVehicleNo->currentText();
         if (Val(txtTareWt->text()) != 0 || vehicle.isEmpty()) return;
+        if (!weighing_.takesPickedUpTare()) return;
         SlipStore store = SlipStore::company();
         OptionsSet = store.options();
         if (!OptionsSet.pickTare) return;
@@ -268,10 +268,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
 // ---- Clearing and the slip area's states ----
 
 void SlipForm::ClearSlipForm() {
-    weighing_ = false;
-    shownKind_.clear();
-    proposedSlipNo_.reset();
-    vchNoTyped_ = false;
+    weighing_.cleared();
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
         // The time labels of the automatic window are not boxes.
@@ -307,17 +304,15 @@ void SlipForm::EnableNavigation() {
 
 // ---- The record ----
 
-void SlipForm::NewSlipNo() {
-    Trapped(ErrorBoxForm::Second, [this] {
+std::optional<qint64> SlipForm::NewSlipNo() {
+    std::optional<qint64> proposed;
+    Trapped(ErrorBoxForm::Second, [&] {
         const SlipStore::NextSlipNo next = SlipStore::company().nextSlipNo();
         if (next.number) {
             txtVchNo->setText(QString::number(*next.number));
-            proposedSlipNo_ = next.number;
-            vchNoTyped_ = false;
+            proposed = next.number;
             return;
         }
-        proposedSlipNo_.reset();
-        vchNoTyped_ = false;
         // The operator can still type a number; what is stored stays as it is.
         txtVchNo->clear();
         const QString highest = std::isfinite(next.highest) ? NumberForm(next.highest)
@@ -329,6 +324,7 @@ void SlipForm::NewSlipNo() {
                 .arg(kMaxSlipNo),
             Buttons::Ok, Icon::Exclamation, windowTitle());
     });
+    return proposed;
 }
 
 void SlipForm::txtBags_Change() {
@@ -364,7 +360,7 @@ SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
     s.slipType = kind_.slipType;
-    s.grossTare = LatestWeighingKind();
+    s.grossTare = weighing_.kindToStore();
     s.vchNo = Val(txtVchNo->text());
     s.fromDate = dtpFromDate->date();
     s.toDate = dtpToDate->date();
@@ -425,6 +421,23 @@ bool SlipForm::RightRefused(const QString& action, const QString& message) {
     return true;
 }
 
+bool SlipForm::WeighingRefused() {
+    const double gross = Val(txtGrossWt->text());
+    const double tare = Val(txtTareWt->text());
+    if (const std::optional<QString> missing = weighing_.missingWeight(gross, tare)) {
+        MsgBox(*missing, Buttons::Ok, Icon::Exclamation, windowTitle());
+        WeightBox(weighing_.savedWeighing().value_or(weighing_.chosen()))->setFocus();
+        return true;
+    }
+    // A typo such as 73000 for a tare on 16000 would store and print a negative net.
+    if (IsPending(gross, tare) || tare <= gross) return false;
+    const QString question =
+        QStringLiteral("Tare Wt. %1 is more than Gross Wt. %2.\rSave this slip anyway?")
+            .arg(NumberForm(tare), NumberForm(gross));
+    return MsgBox(question, Buttons::YesNo, Icon::Question, windowTitle(), Answer::No) !=
+           Answer::Yes;
+}
+
 void SlipForm::cmdSave_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
         if (txtVchNo->text().isEmpty()) {
@@ -442,6 +455,7 @@ void SlipForm::cmdSave_Click() {
                                 QStringLiteral("You are not allowed to change saved slips."))) {
             return;
         }
+        if (WeighingRefused()) return;
         cmdSave->setEnabled(false);
         SaveSlip();
         cmdSave->setEnabled(true);
@@ -461,7 +475,8 @@ void SlipForm::SaveSlip() {
         double storedVchNo = slip.vchNo;
         if (slip.voucherId == 0) {
             qint64 id = 0;
-            if (proposedSlipNo_ && double(*proposedSlipNo_) == slip.vchNo) {
+            if (const auto proposed = weighing_.proposedSlipNo();
+                proposed && double(*proposed) == slip.vchNo) {
                 const SlipStore::AddedSlip added = store.addProposedSlip(slip);
                 id = added.voucherId;
                 storedVchNo = added.vchNo;
@@ -477,9 +492,7 @@ void SlipForm::SaveSlip() {
         }
         // The window shows the slip as stored now: no reading changes it any more, and what
         // is printed is what was saved, whatever the indicator sends while a box waits.
-        weighing_ = false;
-        shownKind_ = slip.grossTare;
-        proposedSlipNo_.reset();
+        weighing_.saved(slip.grossWt, slip.tareWt, slip.grossTare);
         const PrintedSlip saved = CurrentPrintedSlip();
         if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
         OptionsSet = store.options();
@@ -502,7 +515,7 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
     PrintedSlip p;
-    p.grossTare = LatestWeighingKind();
+    p.grossTare = weighing_.kindToStore();
     p.vchNo = txtVchNo->text();
     p.grossWt = Val(txtGrossWt->text());
     p.tareWt = Val(txtTareWt->text());
@@ -607,7 +620,7 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.bags = storedText(field("Bags"));
     s.wpb = storedText(field("WPB"));
     s.toDate = storedDate(field("ToDate"), dtpToDate);
-    s.toTime = StoredTimeText(field("ToTime"));
+    s.toTime = ShownToTimeText(field("ToTime"));
     s.firstCharges = storedText(field("FirstCharges"));
     s.secondCharges = storedText(field("SecondCharges"));
     s.challanNo = storedTextOrEmpty(field("PurchaseBillNo"));
@@ -619,12 +632,9 @@ void SlipForm::ShowSlip(const Row& row) {
     // A row that cannot be shown whole is not shown at all: a half-filled slip with its
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
-    weighing_ = false;
-    shownKind_ = s.kind;
+    weighing_.shown(Val(s.grossWt), Val(s.tareWt), s.kind);
     txtVoucherID->setText(s.voucherId);
     txtVchNo->setText(s.vchNo);
-    proposedSlipNo_.reset();
-    vchNoTyped_ = false;
     dtpFromDate->setDate(s.fromDate);
     SetFromTimeText(s.fromTime);
     txtGrossWt->setText(s.grossWt);

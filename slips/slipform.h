@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/database.h"
-#include "slips/slipstore.h"
 #include "slips/report/slipprinting.h"
+#include "slips/slipstore.h"
+#include "slips/weighing.h"
 
 #include <QList>
 #include <QSet>
@@ -26,6 +27,7 @@ struct SlipKind {
     QString rightsEntry;       // the rights matrix entry that guards the window
     QString badSlipNoMessage;  // Save with an empty slip number
     QString timeFormat;        // form of the two weighing times
+    tolvane::Weighing::Source weights;  // read from the indicator, or typed
 };
 
 // The weigh-slip window both kinds share: the controls, focus colours, keys, name lists, tare
@@ -88,14 +90,17 @@ protected:
     virtual void WeighingStarted() {}
     // A stored weighing time as the window can show it (ShowSlip).
     virtual QString StoredTimeText(const QVariant& stored) const = 0;
-    // The box a reading of the weight goes into: the chosen kind's, while a slip is being
-    // weighed; none while a slip is only shown, or none is begun.
+    // The second weighing's time as ShowSlip shows it.
+    virtual QString ShownToTimeText(const QVariant& stored) const { return StoredTimeText(stored); }
+    // The box a reading of the weight goes into (see Weighing::readingGoesTo); none while
+    // nothing is weighed.
     QLineEdit* WeighedBox() const;
     // The time of day in the window's time format.
     QString TimeNowText() const;
 
-    // The next slip number into txtVchNo; none, with a message, when it would be out of range.
-    void NewSlipNo();
+    // The next slip number into txtVchNo, and returned; none, with a message, when it would be
+    // out of range.
+    std::optional<qint64> NewSlipNo();
     // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
     // so does the net of a pending slip.
     void CalculateWeights();
@@ -161,15 +166,14 @@ private:
     void txtTareWt_Change();
     void txtWPB_Change();
     void cboGrossTare_KeyDown(int keyCode);
-    // Enter in cboGrossTare: a new slip, with the next slip number and the first-weighing time.
+    // Another kind chosen in cboGrossTare, by key, mouse or program.
+    void cboGrossTare_Click();
+    // Enter in cboGrossTare: a new slip, dated today, with the next slip number and the
+    // first-weighing time.
     void BeginSlip();
-    void StartWeighing();
-    // The gross or tare box of the kind chosen in cboGrossTare, and the other one.
-    QLineEdit* ChosenWeightBox() const;
+    // The gross or tare box; the one of the kind not chosen.
+    QLineEdit* WeightBox(tolvane::WeightKind kind) const;
     QLineEdit* OtherWeightBox() const;
-    // The kind of the slip's latest weighing: the chosen one for a slip being weighed or a new
-    // one, the stored one for a saved slip that is only shown.
-    QString LatestWeighingKind() const;
     void cboVehicleNo_KeyDown(int keyCode);
     void cmdSave_GotFocus();
     void txtVchNo_KeyDown(int keyCode);
@@ -196,13 +200,15 @@ private:
     // Loads a pending slip for its second weighing and puts the focus on the missing weight.
     void TakePendingSlip(double voucherId);
     void PrepareSecondWeighing();
-    QLineEdit* MissingWeightBox() const;
     void TellNoPendingSlip(const QString& what);
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
     bool RightRefused(const QString& action, const QString& message);
+    // Refuses a save whose weighing has no weight, naming the box, and asks before a complete
+    // slip whose tare exceeds its gross is saved. True when the save is not to go ahead.
+    bool WeighingRefused();
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();
@@ -218,8 +224,5 @@ private:
     QList<QComboBox*> comboBoxes_;       // every combo box
     QSet<QWidget*> colouredOnFocus_;     // take FocusBackColor when entered
     QSet<QLineEdit*> selectedOnFocus_;   // select their whole text when entered
-    bool weighing_ = false;              // the slip on show is being weighed
-    QString shownKind_;                  // GrossTare of the saved slip on show
-    std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
-    bool vchNoTyped_ = false;               // txtVchNo holds what the operator typed
+    tolvane::Weighing weighing_;         // which slip and box a weighing goes to
 };

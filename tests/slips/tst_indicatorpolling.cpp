@@ -376,7 +376,7 @@ private slots:
     }
 
     // With the timer on, the chosen box follows the indicator about ten times a second, and
-    // the other choice redirects the next readings.
+    // the other choice moves the new slip's weighing to the other box.
     void followsTheIndicator() {
         Env env;
         FakeIndicator scale;
@@ -392,11 +392,12 @@ private slots:
                  qPrintable(QString::number(readings.size())));
         scale.stream("002080 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002080"), kPatience);
+        // The slip's first weighing becomes a tare: the gross read for it is not this slip's.
         combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
         scale.stream("000300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtTareWt")->text(), QString("000300"), kPatience);
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("002080"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1780"));
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
@@ -506,8 +507,8 @@ private slots:
     }
 
     // An indicator that stops answering: the heading says so, and the weight being weighed is
-    // no longer known: its box and the net empty, so neither Save nor Enter takes the last
-    // reading, until a reading comes again.
+    // no longer known: its box and the net empty, so Save refuses the slip until a reading
+    // comes again.
     void stopsAnswering() {
         Env env;
         FakeIndicator scale;
@@ -527,13 +528,15 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
         QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("10"));
         save(w.get());
-        QCOMPARE(env.onlyRow().number("TareWt"), 0.0);
-        beginSlip(w.get(), "Tare");
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Tare Wt. is empty: weigh the vehicle before saving."});
+        QCOMPARE(env.count(), qint64(0));
         awaitQuietReading(portOf(w.get()));
         scale.send("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
-        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        save(w.get());
+        QCOMPARE(env.onlyRow().number("TareWt"), 1300.0);
     }
 
     // Two windows on one indicator that vanishes: one box for the program, both headings say
@@ -582,6 +585,12 @@ private slots:
         frmMilkPurchase* raw = w.data();
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         beginSlip(raw);
+        if (action == "Save") {
+            // A slip saved needs its weight: one reading, and the next one waits.
+            awaitQuietReading(portOf(raw));
+            scale.send("004100\r\n");
+            QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004100"), kPatience);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
         QPointer<ScalePort> port(portOf(raw));
         if (action == "Save") {
@@ -604,7 +613,7 @@ private slots:
             // A print goes on weighing the slip; after a save none is begun yet.
             QCOMPARE(box(raw, "txtGrossWt")->text(), action == "Save" ? QString() : QString("004200"));
             if (action == "Save")
-                QCOMPARE(env.row(1).value("GrossWt").toDouble(), 0.0);
+                QCOMPARE(env.row(1).value("GrossWt").toDouble(), 4100.0);
             else
                 QVERIFY(QFile::exists(env.printedPdf()));
             QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));

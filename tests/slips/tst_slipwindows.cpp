@@ -406,6 +406,7 @@ private slots:
         QCOMPARE(supplier->count(), 1);
         for (const QString name : {"Sunrise Traders", "Anand & Co", "Zenith Mills"}) {
             beginSlip(w.get());
+            box(w.get(), "txtGrossWt")->setText("1500");
             supplier->setEditText(name);
             combo(w.get(), "cboBuyerName")->setEditText("Buyer " + name.left(1));
             save(w.get());
