@@ -281,8 +281,14 @@ void ScalePort::onWaitBound() {
     if (!waiting_) return;
     // The port opened and stayed quiet: an indicator switched off, not a failing port.
     failingPorts().remove(commPort_);
+    // Those sharing this reading waited for the same indicator: it is silent for them too.
+    QList<QPointer<ScalePort>> sharing;
+    for (ScalePort* s : std::as_const(sharers_)) sharing << s;
     Close();
-    emit waitExpired();
+    QPointer<ScalePort> self(this);
+    for (const QPointer<ScalePort>& s : std::as_const(sharing))
+        if (s) emit s->waitExpired();
+    if (self) emit waitExpired();
 }
 
 void ScalePort::onError(int error) {

@@ -70,7 +70,8 @@ signals:
     // A whole frame has arrived: text is the latest complete one received by now, without its
     // end, one character per byte. The port stays open for the receiver to close.
     void inputArrived(const QString& text);
-    // The wait passed its bound without a whole frame; the port is closed.
+    // The wait passed its bound without a whole frame, for this port or the one whose reading
+    // it shared; the port is closed.
     void waitExpired();
     // The device failed while a reading waited (unplugged, hung up); the port is closed.
     void readingFailed(const tolvane::RuntimeError& error);

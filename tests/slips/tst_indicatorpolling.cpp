@@ -566,6 +566,29 @@ private slots:
         }
     }
 
+    // Two windows on one indicator that falls silent: both headings say so and both weights
+    // are forgotten, also in the window that shares the other's reading of the port.
+    void twoWindowsOneSilentIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto first = openWindow("auto");
+        auto second = openWindow("auto");
+        beginSlip(first.get());
+        beginSlip(second.get(), "Tare");
+        scale.stream("003100\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(first.get(), "txtGrossWt")->text(), QString("003100"),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(box(second.get(), "txtTareWt")->text(), QString("003100"),
+                                  kPatience);
+        scale.stall();
+        QTRY_COMPARE_WITH_TIMEOUT(header(first.get())->text(), kNotAnswering, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(header(second.get())->text(), kNotAnswering, kPatience);
+        QCOMPARE(box(first.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(second.get(), "txtTareWt")->text(), QString());
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
     // Save, Print or Close while a reading waits end it at once and cleanly: no box, no reading
     // into a closed window, and the polling goes on after Save and Print.
     void endsWhileWaiting_data() {

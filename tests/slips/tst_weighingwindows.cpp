@@ -355,15 +355,22 @@ private slots:
     // to, Enter over proposed numbers, and saves. After every save: no stored weight changed
     // except by the weighing the save records, a new slip is one the operator began (its own
     // truck, its first weighing alone), and the boxes shown are the ones that save calls for.
+    void randomDay_data() {
+        QTest::addColumn<QString>("second");  // the kind of the second window
+        QTest::newRow("automatic and manual") << kManual;
+        QTest::newRow("two automatic, one indicator") << kAuto;
+    }
     void randomDay() {
+        QFETCH(QString, second);
         Env env;
         openTheDay(env);
         FakeIndicator scale;
         auto a = openWindow(kAuto);
-        auto b = openWindow(kManual);
+        auto b = openWindow(second);
+        Desk desks[2] = {{a.get(), true}, {b.get(), second == kAuto}};
         // Readings as fast as the indicator sends, to get through a day in seconds.
-        a->findChild<QTimer*>("Timer2")->setInterval(10);
-        Desk desks[2] = {{a.get(), true}, {b.get(), false}};
+        for (const Desk& d : desks)
+            if (d.automatic) d.w->findChild<QTimer*>("Timer2")->setInterval(10);
         QRandomGenerator rng(20240305);
         int trucks = 0, saves = 0, completed = 0, refused = 0, asked = 0;
         bool silent = true;
@@ -455,11 +462,14 @@ private slots:
                     if (rng.bounded(3) == 0 && !silent) {
                         scale.stall();
                         silent = true;
-                        // A reading gives up after its bound and forgets the weight.
-                        if (a->findChild<QTimer*>("Timer2")->isActive())
-                            QTRY_COMPARE_WITH_TIMEOUT(child<QLabel>(a.get(), "lblHeader")->text(),
-                                                      QString("INDICATOR NOT ANSWERING"),
-                                                      kPatience);
+                        // A reading gives up after its bound and forgets the weight, in every
+                        // window reading the indicator.
+                        for (const Desk& reader : desks)
+                            if (reader.automatic &&
+                                reader.w->findChild<QTimer*>("Timer2")->isActive())
+                                QTRY_COMPARE_WITH_TIMEOUT(
+                                    child<QLabel>(reader.w, "lblHeader")->text(),
+                                    QString("INDICATOR NOT ANSWERING"), kPatience);
                     } else {
                         platform(QString());
                         QTest::qWait(150);
