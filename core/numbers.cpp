@@ -110,4 +110,10 @@ qint64 RoundHalfEven(double value) {
     return qint64(r);
 }
 
+std::optional<qint64> Thousandths(double value) {
+    if (!FitsDigits(value, 12, 3)) return std::nullopt;
+    // Below 10^15 thousandths the product is within a fraction of the whole count it stands for.
+    return std::llround(value * 1000.0);
+}
+
 }  // namespace tolvane

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
+#include <optional>
 
 namespace tolvane {
 
@@ -19,5 +22,9 @@ bool FitsDigits(double value, int whole, int decimals);
 
 // The nearest whole number, halves to the even neighbour; "Overflow" when out of range.
 qint64 RoundHalfEven(double value);
+
+// The value as a whole number of thousandths, for arithmetic without binary rounding: when its
+// number form has at most 12 digits before the point and 3 after it; none otherwise.
+std::optional<qint64> Thousandths(double value);
 
 }  // namespace tolvane

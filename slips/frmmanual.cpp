@@ -7,7 +7,8 @@ using namespace tolvane;
 frmManual::frmManual(QWidget* parent)
     : SlipForm({QStringLiteral("Manual Weight Slip"), QStringLiteral("MANUAL SLIP"),
                 QStringLiteral("Manual"), QStringLiteral("Purchase"),
-                QStringLiteral("Slip No. is not Valid"), QStringLiteral("hh:mm:ss AP")},
+                QStringLiteral("Slip No. is not Valid"), QStringLiteral("hh:mm:ss AP"),
+                Weighing::Source::Keyboard},
                parent) {
     setObjectName(QStringLiteral("frmManual"));
     auto makeTime = [this](const char* name) {
@@ -30,4 +31,10 @@ void frmManual::SetToTimeText(const QString& text) { txtToTime->setText(text); }
 
 QString frmManual::StoredTimeText(const QVariant& stored) const {
     return isNull(stored) ? QString() : stored.toString();
+}
+
+QString frmManual::ShownToTimeText(const QVariant& stored) const {
+    // A slip without its second weighing proposes the time of opening for it.
+    const QString text = StoredTimeText(stored);
+    return text.isEmpty() ? TimeNowText() : text;
 }

@@ -12,10 +12,11 @@
 using namespace tolvane;
 
 frmMilkPurchase::frmMilkPurchase(QWidget* parent)
-    : SlipForm({QStringLiteral("Auto Weight Slip"), QStringLiteral("AUTO WEIGHT SLIP"),
-                QStringLiteral("Auto"), QStringLiteral("Sales"),
-                QStringLiteral("Slip No. if not Valid"), QStringLiteral("hh:mm AP")},
-               parent) {
+    : SlipForm(
+          {QStringLiteral("Auto Weight Slip"), QStringLiteral("AUTO WEIGHT SLIP"),
+           QStringLiteral("Auto"), QStringLiteral("Sales"), QStringLiteral("Slip No. if not Valid"),
+           QStringLiteral("hh:mm AP"), Weighing::Source::Indicator},
+          parent) {
     setObjectName(QStringLiteral("frmMilkPurchase"));
     // The heading shows the indicator's text, which must never be taken for markup, nor size
     // the window however long it is.

@@ -1,7 +1,6 @@
 #include "slips/scaleport.h"
 
 #include "core/database.h"
-#include "core/numbers.h"
 #include "core/options.h"
 #include "core/settings.h"
 
@@ -12,6 +11,11 @@
 #include <QSerialPort>
 #include <QSet>
 #include <QTimer>
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tolvane {
 
@@ -56,11 +60,21 @@ RuntimeError openError(const QSerialPort& port, const QString& device) {
     }
 }
 
+bool isFrameEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
 }  // namespace
 
 ScalePort::ScalePort(QObject* parent)
-    : QObject(parent), port_(new QSerialPort(this)), bound_(new QTimer(this)) {
+    : QObject(parent),
+      port_(new QSerialPort(this)),
+      bound_(new QTimer(this)),
+      quiet_(new QTimer(this)) {
     bound_->setSingleShot(true);
+    quiet_->setSingleShot(true);
+    quiet_->setTimerType(Qt::PreciseTimer);
+    connect(quiet_, &QTimer::timeout, this, &ScalePort::onQuietBound);
     connect(port_, &QSerialPort::readyRead, this, &ScalePort::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this,
             [this](QSerialPort::SerialPortError e) { onError(int(e)); });
@@ -82,9 +96,8 @@ int ScalePort::PortNumberOf(const QVariant& setting) {
     bool ok = false;
     const double n = QLocale::c().toDouble(setting.toString().trimmed(), &ok);
     if (!ok) throw RuntimeError(13, QStringLiteral("Type mismatch"));
-    const qint64 whole = RoundHalfEven(n);
-    if (whole < -32768 || whole > 32767) throw RuntimeError(6, QStringLiteral("Overflow"));
-    return int(whole);
+    if (!(n >= 1 && n <= HighestPort) || n != std::floor(n)) invalidPropertyValue();
+    return int(n);
 }
 
 void ScalePort::SetSettings(const QString& text) {
@@ -168,14 +181,20 @@ bool ScalePort::BeginReading() {
     heldDevice_ = key;
     // What the indicator sent while the port was closed is old; only what comes now is a weight.
     port_->clear(QSerialPort::Input);
+    partial_.clear();
+    atFrameStart_ = false;
     waiting_ = true;
     bound_->start(WaitBoundMs);
+    // Ten bits a character: start, eight data bits, stop.
+    quiet_->start(std::max(QuietMs, int(40000 / std::max(baud_, 1)) + 1));
     return true;
 }
 
 void ScalePort::Close() {
     waiting_ = false;
     bound_->stop();
+    quiet_->stop();
+    partial_.clear();
     if (sharedFrom_) sharedFrom_->sharers_.removeAll(this);
     sharedFrom_ = nullptr;
     // Those sharing this reading stop waiting with it; their next tick reads for itself.
@@ -194,6 +213,7 @@ void ScalePort::endSharing() {
     sharedFrom_ = nullptr;
     waiting_ = false;
     bound_->stop();
+    quiet_->stop();
 }
 
 void ScalePort::release() {
@@ -203,11 +223,46 @@ void ScalePort::release() {
     heldDevice_.clear();
 }
 
+qint64 ScalePort::pendingCharacters() const {
+    int queued = 0;
+    if (port_->isOpen() && ::ioctl(int(port_->handle()), FIONREAD, &queued) != 0) queued = 0;
+    return port_->bytesAvailable() + queued;
+}
+
+void ScalePort::onQuietBound() {
+    // Nothing came since the open: the next character begins a frame.
+    if (waiting_ && partial_.isEmpty() && pendingCharacters() == 0) atFrameStart_ = true;
+}
+
 void ScalePort::onReadyRead() {
     if (!waiting_) return;
+    // Characters before the quiet bound may be the rest of a frame begun before the open.
+    quiet_->stop();
+    partial_ += port_->readAll();
+    QByteArray frame;
+    bool whole = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < partial_.size(); ++i) {
+        if (!isFrameEnd(partial_.at(i))) continue;
+        // A CR LF pair ends one frame, not two; an empty frame is none.
+        if (i > start && atFrameStart_) {
+            frame = partial_.mid(start, i - start);
+            whole = true;
+        }
+        start = i + 1;
+        atFrameStart_ = true;
+    }
+    partial_.remove(0, start);
+    if (partial_.size() > InBufferSize) {
+        // No frame is this long: what follows the next frame end is the first one to count.
+        partial_.clear();
+        atFrameStart_ = false;
+    }
+    if (!whole) return;
     waiting_ = false;
     bound_->stop();
-    const QString text = QString::fromLatin1(port_->readAll());
+    partial_.clear();
+    const QString text = QString::fromLatin1(frame);
     failingPorts().remove(commPort_);
     QList<QPointer<ScalePort>> sharing;
     for (ScalePort* s : std::exchange(sharers_, {})) {
@@ -226,8 +281,14 @@ void ScalePort::onWaitBound() {
     if (!waiting_) return;
     // The port opened and stayed quiet: an indicator switched off, not a failing port.
     failingPorts().remove(commPort_);
+    // Those sharing this reading waited for the same indicator: it is silent for them too.
+    QList<QPointer<ScalePort>> sharing;
+    for (ScalePort* s : std::as_const(sharers_)) sharing << s;
     Close();
-    emit waitExpired();
+    QPointer<ScalePort> self(this);
+    for (const QPointer<ScalePort>& s : std::as_const(sharing))
+        if (s) emit s->waitExpired();
+    if (self) emit waitExpired();
 }
 
 void ScalePort::onError(int error) {

@@ -13,21 +13,30 @@ class QVariant;
 namespace tolvane {
 
 // The weighing indicator's serial port as the automatic slip window uses it: a settings text and
-// a port number, opened for one reading and closed after it. A reading never blocks: it waits
-// for the first character through the event loop, at most WaitBoundMs.
+// a port number, opened for one reading and closed after it. A reading is one whole frame: the
+// characters up to a carriage return or line feed, however the line hands them over. It never
+// blocks: it collects through the event loop, at most WaitBoundMs.
 class ScalePort : public QObject {
     Q_OBJECT
 public:
-    // How long a reading waits for the indicator's first character before it gives up.
+    // How long a reading waits for a whole frame before it gives up.
     static constexpr int WaitBoundMs = 2000;
-    // Receive buffer, in characters; a flooding indicator cannot grow memory past it.
+    // Receive buffer, in characters; a flooding indicator cannot grow memory past it, and a
+    // frame longer than this is none.
     static constexpr int InBufferSize = 1024;
+    // A port may open in the middle of a frame. What arrives before the first frame end counts
+    // as a frame only when the line was quiet this long after the open (or four characters'
+    // time at a slow rate, if longer): the indicator then began it after the open.
+    static constexpr int QuietMs = 30;
 
     explicit ScalePort(QObject* parent = nullptr);
     ~ScalePort() override;
 
-    // A port number setting as a whole number (halves to even): Null raises 94, a text that is
-    // no number 13, one out of range 6.
+    // The ports the settings offer: COM1 to COM12.
+    static constexpr int HighestPort = 12;
+    // A port number setting as the port it names: Null raises 94, a text that is no number 13,
+    // a number that is not a whole one from 1 to HighestPort 380. Never rounded: a port that
+    // the settings cannot name is none.
     static int PortNumberOf(const QVariant& setting);
 
     // "baud,parity,data bits,stop bits", e.g. "9600,n,8,1". A text that is not of that form, or
@@ -41,12 +50,12 @@ public:
     // Open for a reading: on its own, or sharing the reading of another port of this program
     // that has the same device open.
     bool PortOpen() const;
-    // Opens the port, drops whatever arrived while it was closed, and starts waiting for the
-    // first character; raises a run-time error when the device cannot be opened. When another
+    // Opens the port, drops whatever arrived while it was closed, and starts collecting a whole
+    // frame; raises a run-time error when the device cannot be opened. When another
     // port of this program is waiting on the same device, waits for that port's reading instead
     // of opening it again. Returns false, doing nothing, when that port is busy with a reading.
     bool BeginReading();
-    // A reading is waiting for its first character.
+    // A reading is waiting for a whole frame.
     bool Waiting() const { return waiting_; }
     // Closes the port; a waiting reading ends with no signal.
     void Close();
@@ -58,10 +67,11 @@ public:
     bool ClaimFailureReport();
 
 signals:
-    // The first characters have arrived; text is all that was received by now, one character
-    // per byte. The port stays open for the receiver to close.
+    // A whole frame has arrived: text is the latest complete one received by now, without its
+    // end, one character per byte. The port stays open for the receiver to close.
     void inputArrived(const QString& text);
-    // The wait passed its bound with nothing received; the port is closed.
+    // The wait passed its bound without a whole frame, for this port or the one whose reading
+    // it shared; the port is closed.
     void waitExpired();
     // The device failed while a reading waited (unplugged, hung up); the port is closed.
     void readingFailed(const tolvane::RuntimeError& error);
@@ -70,11 +80,17 @@ private:
     void onReadyRead();
     void onError(int error);
     void onWaitBound();
+    void onQuietBound();
+    // Characters received but not yet taken by this port, its own buffer's and the system's.
+    qint64 pendingCharacters() const;
     void release();
     void endSharing();
 
     QSerialPort* port_;
     QTimer* bound_;
+    QTimer* quiet_;
+    QByteArray partial_;         // what came after the last frame end of this reading
+    bool atFrameStart_ = false;  // partial_ begins a frame
     QString settings_ = QStringLiteral("9600,n,8,1");
     qint32 baud_ = 9600;
     int parity_ = 0;    // QSerialPort::Parity

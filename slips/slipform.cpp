@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/prompts.h"
 #include "core/widgets.h"
+#include "slips/weighing.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -105,16 +106,15 @@ int keyCodeOf(const QKeyEvent* e) {
 
 }  // namespace
 
-SlipForm::SlipForm(SlipKind kind, QWidget* parent) : QWidget(parent), kind_(std::move(kind)) {
+SlipForm::SlipForm(SlipKind kind, QWidget* parent)
+    : QWidget(parent), kind_(std::move(kind)), weighing_(kind_.weights) {
     setWindowTitle(kind_.caption);
     buildLayout();
     EnterAsTab::install(this);
     for (QLineEdit* filter : {txtSearch, txtSearch1}) filter->installEventFilter(this);
-    // A number the operator typed is stored as typed; only a proposed one may move on.
-    connect(txtVchNo, &QLineEdit::textEdited, this, [this] {
-        proposedSlipNo_.reset();
-        vchNoTyped_ = true;
-    });
+    // A number the operator typed is stored as typed, and only such a number is looked up.
+    connect(txtVchNo, &QLineEdit::textEdited, this, [this] { weighing_.slipNoTyped(); });
+    connect(cboGrossTare, &QComboBox::currentIndexChanged, this, &SlipForm::cboGrossTare_Click);
 }
 
 SlipForm::~SlipForm() = default;
@@ -203,6 +203,22 @@ void SlipForm::cboGrossTare_KeyDown(int keyCode) {
     if (keyCode == 13) BeginSlip();
 }
 
+void SlipForm::cboGrossTare_Click() {
+    const std::optional<WeightKind> kind = KindNamed(cboGrossTare->currentText());
+    if (!kind) return;
+    switch (weighing_.kindChosen(*kind)) {
+        case Weighing::KindChange::MoveWeighing:
+            // The reading taken belongs to the kind no longer weighed.
+            OtherWeightBox()->clear();
+            break;
+        case Weighing::KindChange::EndPick:
+            BeginSlip();
+            break;
+        case Weighing::KindChange::Nothing:
+            break;
+    }
+}
+
 void SlipForm::BeginSlip() {
     // A new slip never takes over the saved one on show, which stays as stored.
     if (Val(txtVoucherID->text()) != 0) {
@@ -210,46 +226,30 @@ void SlipForm::BeginSlip() {
         cmdPrint->setEnabled(false);
         cmdDelete->setEnabled(false);
     }
-    NewSlipNo();
-    SetFromTimeText(TimeNowText());
+    const std::optional<qint64> proposed = NewSlipNo();
+    // Dated the moment it is begun, also in a window opened the day before.
+    const QDateTime now = tolvane::clock().now();
+    dtpFromDate->setDate(now.date());
+    dtpToDate->setDate(now.date());
+    SetFromTimeText(QLocale::c().toString(now.time(), kind_.timeFormat));
     // A first weighing takes the chosen weight only; the other is 0 until the second.
-    if (QLineEdit* other = OtherWeightBox()) other->clear();
-    StartWeighing();
-}
-
-void SlipForm::StartWeighing() {
-    weighing_ = true;
+    OtherWeightBox()->clear();
+    weighing_.begun(proposed);
     WeighingStarted();
 }
 
-QLineEdit* SlipForm::ChosenWeightBox() const {
-    const QString kind = cboGrossTare->currentText();
-    if (kind == QLatin1String("Gross")) return txtGrossWt;
-    if (kind == QLatin1String("Tare")) return txtTareWt;
-    return nullptr;
+QLineEdit* SlipForm::WeightBox(WeightKind kind) const {
+    return kind == WeightKind::Gross ? txtGrossWt : txtTareWt;
 }
 
 QLineEdit* SlipForm::OtherWeightBox() const {
-    QLineEdit* chosen = ChosenWeightBox();
-    if (!chosen) return nullptr;
-    return chosen == txtGrossWt ? txtTareWt : txtGrossWt;
-}
-
-QLineEdit* SlipForm::MissingWeightBox() const {
-    const bool noGross = boxValue(txtGrossWt) == 0;
-    const bool noTare = boxValue(txtTareWt) == 0;
-    if (noGross != noTare) return noGross ? txtGrossWt : txtTareWt;
-    QLineEdit* chosen = ChosenWeightBox();
-    return chosen ? chosen : txtGrossWt;
+    return WeightBox(weighing_.chosen() == WeightKind::Gross ? WeightKind::Tare
+                                                             : WeightKind::Gross);
 }
 
 QLineEdit* SlipForm::WeighedBox() const {
-    return weighing_ ? ChosenWeightBox() : nullptr;
-}
-
-QString SlipForm::LatestWeighingKind() const {
-    if (weighing_ || Val(txtVoucherID->text()) == 0) return cboGrossTare->currentText();
-    return shownKind_;
+    const std::optional<WeightKind> kind = weighing_.readingGoesTo();
+    return kind ? WeightBox(*kind) : nullptr;
 }
 
 QString SlipForm::TimeNowText() const {
@@ -262,6 +262,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
     Trapped(ErrorBoxForm::First, [this] {
         const QString vehicle = cboVehicleNo->currentText();
         if (Val(txtTareWt->text()) != 0 || vehicle.isEmpty()) return;
+        if (!weighing_.takesPickedUpTare()) return;
         SlipStore store = SlipStore::company();
         OptionsSet = store.options();
         if (!OptionsSet.pickTare) return;
@@ -272,10 +273,7 @@ void SlipForm::cboVehicleNo_KeyDown(int keyCode) {
 // ---- Clearing and the slip area's states ----
 
 void SlipForm::ClearSlipForm() {
-    weighing_ = false;
-    shownKind_.clear();
-    proposedSlipNo_.reset();
-    vchNoTyped_ = false;
+    weighing_.cleared();
     shownRow_.reset();
     Trapped(ErrorBoxForm::Second, [this] {
         for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
@@ -312,17 +310,15 @@ void SlipForm::EnableNavigation() {
 
 // ---- The record ----
 
-void SlipForm::NewSlipNo() {
-    Trapped(ErrorBoxForm::Second, [this] {
+std::optional<qint64> SlipForm::NewSlipNo() {
+    std::optional<qint64> proposed;
+    Trapped(ErrorBoxForm::Second, [&] {
         const SlipStore::NextSlipNo next = SlipStore::company().nextSlipNo();
         if (next.number) {
             txtVchNo->setText(QString::number(*next.number));
-            proposedSlipNo_ = next.number;
-            vchNoTyped_ = false;
+            proposed = next.number;
             return;
         }
-        proposedSlipNo_.reset();
-        vchNoTyped_ = false;
         // The operator can still type a number; what is stored stays as it is.
         txtVchNo->clear();
         const QString highest = std::isfinite(next.highest) ? NumberForm(next.highest)
@@ -334,6 +330,7 @@ void SlipForm::NewSlipNo() {
                 .arg(kMaxSlipNo),
             Buttons::Ok, Icon::Exclamation, windowTitle());
     });
+    return proposed;
 }
 
 void SlipForm::txtBags_Change() {
@@ -357,18 +354,19 @@ void SlipForm::CalculateWeights() {
     const double b = boxValue(txtBags);
     // Writing the bags weight changes that box, which recomputes once more with the same texts;
     // a box given the text it holds raises no change, so it ends there.
-    txtBagsWt->setText(resultText(b * w));
+    txtBagsWt->setText(resultText(BagsWeight(b, w)));
     const double t = boxValue(txtTareWt);
     const double bw = boxValue(txtBagsWt);
     const double g = boxValue(txtGrossWt);
-    txtNetWt->setText(resultText((g - t) - bw));
+    const std::optional<double> net = NetWeight(g, t, bw);
+    txtNetWt->setText(net ? resultText(*net) : QString());
 }
 
 SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
     s.slipType = kind_.slipType;
-    s.grossTare = LatestWeighingKind();
+    s.grossTare = weighing_.kindToStore();
     s.vchNo = Val(txtVchNo->text());
     s.fromDate = dtpFromDate->date();
     s.toDate = dtpToDate->date();
@@ -377,7 +375,8 @@ SlipRecord SlipForm::SlipFromControls() const {
     s.grossWt = Val(txtGrossWt->text());
     s.tareWt = Val(txtTareWt->text());
     s.bagsWt = Val(txtBagsWt->text());
-    s.netWt = Val(txtNetWt->text());
+    // A pending slip has no net weight yet, whatever was typed into the box.
+    s.netWt = IsPending(s.grossWt, s.tareWt) ? 0 : Val(txtNetWt->text());
     s.vehicleNo = cboVehicleNo->currentText();
     s.supplierName = cboSupplierName->currentText();
     s.bags = Val(txtBags->text());
@@ -443,6 +442,23 @@ QString SlipForm::RightsEntryOf(const QString& slipType) {
     return {};
 }
 
+bool SlipForm::WeighingRefused() {
+    const double gross = Val(txtGrossWt->text());
+    const double tare = Val(txtTareWt->text());
+    if (const std::optional<QString> missing = weighing_.missingWeight(gross, tare)) {
+        MsgBox(*missing, Buttons::Ok, Icon::Exclamation, windowTitle());
+        WeightBox(weighing_.savedWeighing().value_or(weighing_.chosen()))->setFocus();
+        return true;
+    }
+    // A typo such as 73000 for a tare on 16000 would store and print a negative net.
+    if (IsPending(gross, tare) || tare <= gross) return false;
+    const QString question =
+        QStringLiteral("Tare Wt. %1 is more than Gross Wt. %2.\rSave this slip anyway?")
+            .arg(NumberForm(tare), NumberForm(gross));
+    return MsgBox(question, Buttons::YesNo, Icon::Question, windowTitle(), Answer::No) !=
+           Answer::Yes;
+}
+
 void SlipForm::cmdSave_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
         if (txtVchNo->text().isEmpty()) {
@@ -459,7 +475,10 @@ void SlipForm::cmdSave_Click() {
         } else if (RightRefused(QStringLiteral("Modify"), kNoModify)) {
             return;
         }
-        if (!weighing_ && StoredKindRefused(QStringLiteral("Modify"), kNoModify)) return;
+        if (weighing_.state() != Weighing::State::Picked &&
+            StoredKindRefused(QStringLiteral("Modify"), kNoModify))
+            return;
+        if (WeighingRefused()) return;
         cmdSave->setEnabled(false);
         SaveSlip();
         cmdSave->setEnabled(true);
@@ -478,7 +497,8 @@ void SlipForm::SaveSlip() {
         double storedVchNo = slip.vchNo;
         if (slip.voucherId == 0) {
             qint64 id = 0;
-            if (proposedSlipNo_ && double(*proposedSlipNo_) == slip.vchNo) {
+            if (const auto proposed = weighing_.proposedSlipNo();
+                proposed && double(*proposed) == slip.vchNo) {
                 const SlipStore::AddedSlip added = store.addProposedSlip(slip);
                 id = added.voucherId;
                 storedVchNo = added.vchNo;
@@ -496,9 +516,7 @@ void SlipForm::SaveSlip() {
         }
         // The window shows the slip as stored now: no reading changes it any more, and what
         // is printed is what was saved, whatever the indicator sends while a box waits.
-        weighing_ = false;
-        shownKind_ = slip.grossTare;
-        proposedSlipNo_.reset();
+        weighing_.saved(slip.grossWt, slip.tareWt, slip.grossTare);
         const PrintedSlip saved = CurrentPrintedSlip();
         if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
         OptionsSet = store.options();
@@ -592,7 +610,7 @@ void SlipForm::EnableShownSlipCommands() {
 
 PrintedSlip SlipForm::CurrentPrintedSlip() const {
     PrintedSlip p;
-    p.grossTare = LatestWeighingKind();
+    p.grossTare = weighing_.kindToStore();
     p.vchNo = txtVchNo->text();
     p.grossWt = Val(txtGrossWt->text());
     p.tareWt = Val(txtTareWt->text());
@@ -692,7 +710,7 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.bags = storedText(field("Bags"));
     s.wpb = storedText(field("WPB"));
     s.toDate = storedDate(field("ToDate"), dtpToDate);
-    s.toTime = StoredTimeText(field("ToTime"));
+    s.toTime = ShownToTimeText(field("ToTime"));
     s.firstCharges = storedText(field("FirstCharges"));
     s.secondCharges = storedText(field("SecondCharges"));
     s.challanNo = storedTextOrEmpty(field("PurchaseBillNo"));
@@ -705,12 +723,9 @@ void SlipForm::ShowSlip(const Row& row) {
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
     shownRow_ = row;
-    weighing_ = false;
-    shownKind_ = s.kind;
+    weighing_.shown(Val(s.grossWt), Val(s.tareWt), s.kind);
     txtVoucherID->setText(s.voucherId);
     txtVchNo->setText(s.vchNo);
-    proposedSlipNo_.reset();
-    vchNoTyped_ = false;
     dtpFromDate->setDate(s.fromDate);
     SetFromTimeText(s.fromTime);
     txtGrossWt->setText(s.grossWt);

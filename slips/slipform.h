@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/database.h"
-#include "slips/slipstore.h"
 #include "slips/report/slipprinting.h"
+#include "slips/slipstore.h"
+#include "slips/weighing.h"
 
 #include <QList>
 #include <QSet>
@@ -26,6 +27,7 @@ struct SlipKind {
     QString rightsEntry;       // the rights matrix entry that guards the window
     QString badSlipNoMessage;  // Save with an empty slip number
     QString timeFormat;        // form of the two weighing times
+    tolvane::Weighing::Source weights;  // read from the indicator, or typed
 };
 
 // The weigh-slip window both kinds share: the controls, focus colours, keys, name lists, tare
@@ -92,15 +94,19 @@ protected:
     virtual void WeighingStarted() {}
     // A stored weighing time as the window can show it (ShowSlip).
     virtual QString StoredTimeText(const QVariant& stored) const = 0;
-    // The box a reading of the weight goes into: the chosen kind's, while a slip is being
-    // weighed; none while a slip is only shown, or none is begun.
+    // The second weighing's time as ShowSlip shows it.
+    virtual QString ShownToTimeText(const QVariant& stored) const { return StoredTimeText(stored); }
+    // The box a reading of the weight goes into (see Weighing::readingGoesTo); none while
+    // nothing is weighed.
     QLineEdit* WeighedBox() const;
     // The time of day in the window's time format.
     QString TimeNowText() const;
 
-    // The next slip number into txtVchNo; none, with a message, when it would be out of range.
-    void NewSlipNo();
-    // Bags weight and net weight from the boxes; a result beyond any double shows nothing.
+    // The next slip number into txtVchNo, and returned; none, with a message, when it would be
+    // out of range.
+    std::optional<qint64> NewSlipNo();
+    // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
+    // so does the net of a pending slip.
     void CalculateWeights();
     void cmdSave_Click();
     void SaveSlip();
@@ -164,15 +170,14 @@ private:
     void txtTareWt_Change();
     void txtWPB_Change();
     void cboGrossTare_KeyDown(int keyCode);
-    // Enter in cboGrossTare: a new slip, with the next slip number and the first-weighing time.
+    // Another kind chosen in cboGrossTare, by key, mouse or program.
+    void cboGrossTare_Click();
+    // Enter in cboGrossTare: a new slip, dated today, with the next slip number and the
+    // first-weighing time.
     void BeginSlip();
-    void StartWeighing();
-    // The gross or tare box of the kind chosen in cboGrossTare, and the other one.
-    QLineEdit* ChosenWeightBox() const;
+    // The gross or tare box; the one of the kind not chosen.
+    QLineEdit* WeightBox(tolvane::WeightKind kind) const;
     QLineEdit* OtherWeightBox() const;
-    // The kind of the slip's latest weighing: the chosen one for a slip being weighed or a new
-    // one, the stored one for a saved slip that is only shown.
-    QString LatestWeighingKind() const;
     void cboVehicleNo_KeyDown(int keyCode);
     void cmdSave_GotFocus();
     void txtVchNo_KeyDown(int keyCode);
@@ -199,7 +204,6 @@ private:
     // Loads a pending slip for its second weighing and puts the focus on the missing weight.
     void TakePendingSlip(double voucherId);
     void PrepareSecondWeighing();
-    QLineEdit* MissingWeightBox() const;
     void TellNoPendingSlip(const QString& what);
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
@@ -222,6 +226,9 @@ private:
     // A right of the logged-in position on the window's entry (or the one given), refused with
     // the message in a box. True when refused.
     bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
+    // Refuses a save whose weighing has no weight, naming the box, and asks before a complete
+    // slip whose tare exceeds its gross is saved. True when the save is not to go ahead.
+    bool WeighingRefused();
     // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
     // window shows it; a second weighing taken here needs this window's right alone.
     bool StoredKindRefused(const QString& action, const QString& message);
@@ -240,10 +247,7 @@ private:
     QList<QComboBox*> comboBoxes_;       // every combo box
     QSet<QWidget*> colouredOnFocus_;     // take FocusBackColor when entered
     QSet<QLineEdit*> selectedOnFocus_;   // select their whole text when entered
-    bool weighing_ = false;              // the slip on show is being weighed
-    QString shownKind_;                  // GrossTare of the saved slip on show
-    std::optional<qint64> proposedSlipNo_;  // the number NewSlipNo put in txtVchNo, untouched since
-    bool vchNoTyped_ = false;               // txtVchNo holds what the operator typed
+    tolvane::Weighing weighing_;         // which slip and box a weighing goes to
     // The stored row of the slip on show, as it was read when it was shown: where navigation
     // steps on from, and what a save or delete expects to find.
     std::optional<tolvane::Row> shownRow_;

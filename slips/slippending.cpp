@@ -30,6 +30,8 @@ void SlipForm::txtVchNo_KeyDown(int keyCode) {
 }
 
 void SlipForm::LookUpPendingSlip() {
+    // Passing over a proposed or shown number with Enter looks for nothing the operator asked.
+    if (!weighing_.looksUp(txtVchNo->text())) return;
     std::optional<double> id;
     const bool ran = Trapped(ErrorBoxForm::First, [&] {
         id = SlipStore::company().pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText());
@@ -39,8 +41,6 @@ void SlipForm::LookUpPendingSlip() {
         TakePendingSlip(*id);
         return;
     }
-    // Passing over a proposed or shown number with Enter looks for nothing the operator asked.
-    if (!vchNoTyped_) return;
     // Nothing is loaded and the typed number stays: it may be a new slip's own number, so once
     // told, the operator goes on to the next field as Enter does everywhere.
     EnterAsTab::keepFocus(this);
@@ -124,8 +124,11 @@ void SlipForm::lv1_DblClick() {
 void SlipForm::TakePendingSlip(double voucherId) {
     const bool shown = ModifyFields(voucherId);
     PrepareSecondWeighing();
-    if (shown) StartWeighing();
-    MissingWeightBox()->setFocus();
+    if (shown) {
+        weighing_.picked();
+        WeighingStarted();
+    }
+    WeightBox(weighing_.weightToTake())->setFocus();
     EnterAsTab::keepFocus(this);
 }
 

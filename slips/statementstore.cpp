@@ -363,9 +363,8 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
             const unsigned char* bytes = bytesOf(c);
             keep = names[i].matches(bytes, lengthOf(c));
         }
-        if (!keep ||
-            !listed(stateOf(numberOf(colGrossWt), numberOf(colTareWt)), filter.pending, filter.clear))
-            continue;
+        const SlipState state = stateOf(numberOf(colGrossWt), numberOf(colTareWt));
+        if (!keep || !listed(state, filter.pending, filter.clear)) continue;
 
         const qint64 row = qint64(out.slips_.size());
         StatementRows::Slip& s = out.slips_.emplace_back();
@@ -376,6 +375,11 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
         };
         for (int i = 0; i < StatementRows::kNumbers; ++i) {
             const int c = numberColumns[i];
+            // A pending slip has no net weight yet, whatever an older save stored there.
+            if (c == colNetWt && state == SlipState::Pending) {
+                s.numbers[i] = 0;
+                continue;
+            }
             const int type = sqlite3_value_type(v[c]);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                 s.numbers[i] = sqlite3_value_double(v[c]);

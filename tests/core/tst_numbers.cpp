@@ -75,6 +75,25 @@ private slots:
         QCOMPARE(FitsDigits(value, 9, 3), fits);
     }
 
+    // Counts of thousandths for exact arithmetic: only values a box may keep have one.
+    void thousandths_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("count");  // -1: none
+        QTest::newRow("three decimals") << 1000.001 << qint64(1000001);
+        QTest::newRow("binary fraction") << 0.1 * 3 << qint64(300);
+        QTest::newRow("negative") << -999.999 << qint64(-999999);
+        QTest::newRow("twelve digits") << 999999999999.999 << qint64(999999999999999);
+        QTest::newRow("four decimals") << 0.3125 << qint64(-1);
+        QTest::newRow("thirteen digits") << 1e12 << qint64(-1);
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(-1);
+    }
+    void thousandths() {
+        QFETCH(double, value);
+        QFETCH(qint64, count);
+        const std::optional<qint64> t = Thousandths(value);
+        QCOMPARE(t.value_or(-1), count);
+    }
+
     void rounding() {
         QCOMPARE(RoundHalfEven(2.5), 2);
         QCOMPARE(RoundHalfEven(3.5), 4);

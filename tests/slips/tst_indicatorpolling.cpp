@@ -65,6 +65,14 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
+// A reading has begun and the line has been quiet since, so what comes next begins a frame.
+void awaitQuietReading(ScalePort* port) {
+    QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), kPatience);
+    QTest::qWait(ScalePort::QuietMs * 3);
+}
+
+using Delivery = FakeIndicator::Delivery;
+
 }  // namespace
 
 // An automatic window shown on its own as the ribbon would open it. It is deleted when the
@@ -105,6 +113,12 @@ private slots:
             << unusable.arg("COM PORT \"COM2\"");
         QTest::newRow("port 0") << QVariant(Y) << QVariant("0") << QVariant("19200")
                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"0\"");
+        QTest::newRow("port 13") << QVariant(Y) << QVariant("13") << QVariant("19200")
+                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"13\"");
+        QTest::newRow("port 1.5") << QVariant(Y) << QVariant("1.5") << QVariant("19200")
+                                  << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"1.5\"");
+        QTest::newRow("port -1") << QVariant(Y) << QVariant("-1") << QVariant("19200")
+                                 << "19200,n,8,1" << 1 << unusable.arg("COM PORT \"-1\"");
         QTest::newRow("rate not a number")
             << QVariant(Y) << QVariant("3") << QVariant("fast") << "9600,n,8,1" << 1
             << unusable.arg("BAUD RATE \"fast\"");
@@ -147,14 +161,18 @@ private slots:
     void unusableSettingsReadNothing_data() {
         QTest::addColumn<QVariant>("ot21");
         QTest::addColumn<QVariant>("ot34");
-        QTest::newRow("rate with a letter O") << QVariant("1") << QVariant("96O0");
-        QTest::newRow("no port") << kNull << QVariant("9600");
+        QTest::addColumn<int>("indicatorPort");  // where a reading would find an indicator
+        QTest::newRow("rate with a letter O") << QVariant("1") << QVariant("96O0") << 1;
+        QTest::newRow("no port") << kNull << QVariant("9600") << 1;
+        QTest::newRow("port 13") << QVariant("13") << QVariant("9600") << 13;
+        QTest::newRow("port 1.5") << QVariant("1.5") << QVariant("9600") << 2;
     }
     void unusableSettingsReadNothing() {
         QFETCH(QVariant, ot21);
         QFETCH(QVariant, ot34);
+        QFETCH(int, indicatorPort);
         Env env;
-        FakeIndicator scale(1);
+        FakeIndicator scale(indicatorPort);
         scaleOn(env, ot21, ot34);
         auto w = openWindow("auto");
         const QString notice = header(w.get())->text();
@@ -187,40 +205,30 @@ private slots:
         scaleOn(env, "2", ot34);
         auto w = openWindow("auto");
         beginSlip(w.get());
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        awaitQuietReading(portOf(w.get()));
         QCOMPARE(int(scale.speed()), speed);
         scale.send("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
     }
 
-    // One reading: the heading shows all that came, the chosen box its first six characters,
-    // and the net weight follows.
+    // One reading: the heading shows the frame, the chosen box its first six characters.
     void reading_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QString>("weight");
-        QTest::addColumn<QString>("net");
         QTest::addColumn<QString>("heading");  // on one line
         QTest::newRow("gross with unit and line end")
             << "Gross" << QByteArray("001250 kg\r\n") << "001250"
-            << "1250"
             << "001250 kg";
         QTest::newRow("tare with unit and line end")
             << "Tare" << QByteArray("001250 kg\r\n") << "001250"
-            << "-1250"
             << "001250 kg";
         QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,"
-                                      << "0"
                                       << "ST,GS,+0012345kg";
         QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
-                                      << "1234"
                                       << "12340KG";
-        QTest::newRow("only two characters") << "Gross" << QByteArray("00") << "00"
-                                             << "0"
-                                             << "00";
         QTest::newRow("markup on the wire")
             << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
-            << "0"
             << "<b>42</b><img src=x>";
         QTest::newRow("bytes beyond ASCII") << "Tare"
                                             << QByteArray(
@@ -228,8 +236,7 @@ private slots:
                                                    "0500\r\n")
                                             << QString::fromLatin1(
                                                    "\xB0"
-                                                   "0500\r")
-                                            << "0"
+                                                   "0500")
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500");
@@ -239,17 +246,15 @@ private slots:
                                                     "001250\r\n\x02"
                                                     "001260\r\n")
                                              << "\x02"
-                                                "00125"
-                                             << "0"
-                                             << "001250   001260";
-        QTest::newRow("a long frame")
-            << "Gross" << QByteArray(200, '7') << QString(6, '7') << "777777" << QString(200, '7');
+                                                "00126"
+                                             << "001260";
+        QTest::newRow("a long frame") << "Gross" << QByteArray(200, '7') + "\r\n"
+                                      << QString(6, '7') << QString(200, '7');
     }
     void reading() {
         QFETCH(QString, kind);
         QFETCH(QByteArray, sent);
         QFETCH(QString, weight);
-        QFETCH(QString, net);
         QFETCH(QString, heading);
         Env env;
         FakeIndicator scale;
@@ -257,13 +262,14 @@ private slots:
         auto w = openWindow("auto");
         const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        awaitQuietReading(portOf(w.get()));
         scale.send(sent);
         QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
         QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
         QCOMPARE(other->text(), QString());
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), net);
+        // One weight only: no net weight yet.
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
         QCOMPARE(header(w.get())->text(), heading);
         // Never rendered as markup, and the window keeps its size.
         QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
@@ -271,8 +277,106 @@ private slots:
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
+    // A line hands a frame over in pieces; the weight box only ever shows the whole frame's
+    // weight, never a piece of it, and the heading shows the whole frame.
+    void frameInPieces_data() {
+        QTest::addColumn<int>("delivery");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QString>("weight");
+        QTest::newRow("whole") << int(Delivery::Whole) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("byte by byte")
+            << int(Delivery::Bytes) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("in two pieces")
+            << int(Delivery::Split) << QByteArray("012345\r\n") << "012345";
+        QTest::newRow("status frame byte by byte")
+            << int(Delivery::Bytes) << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,";
+        QTest::newRow("carriage return only, in two pieces")
+            << int(Delivery::Split) << QByteArray("\x02*0 012345000000\r") << "\x02*0 01";
+    }
+    void frameInPieces() {
+        QFETCH(int, delivery);
+        QFETCH(QByteArray, frame);
+        QFETCH(QString, weight);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QStringList shown;
+        connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
+                [&](const QString& t) { shown << t; });
+        beginSlip(w.get());
+        awaitQuietReading(portOf(w.get()));
+        scale.deliver(frame, Delivery(delivery));
+        QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), weight, kPatience);
+        QCOMPARE(shown, QStringList{weight});
+        QString line = QString::fromLatin1(frame);
+        for (QChar& c : line)
+            if (c.category() == QChar::Other_Control) c = ' ';
+        QCOMPARE(header(w.get())->text(), line.trimmed());
+    }
+
+    // The beginning of a frame that never ends is no reading: the bound passes as for a silent
+    // indicator, and the box stays empty.
+    void frameThatNeverEnds() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
+        beginSlip(w.get());
+        awaitQuietReading(portOf(w.get()));
+        scale.deliver("0123", Delivery::Bytes);
+        QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
+        QCOMPARE(readings.size(), 0);
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(header(w.get())->text(), kNotAnswering);
+    }
+
+    // The port opens in the middle of a frame: the end of that frame is no frame of its own.
+    void frameEndAfterOpenIsNoFrame() {
+        FakeIndicator scale;
+        ScalePort port;
+        QSignalSpy readings(&port, &ScalePort::inputArrived);
+        QVERIFY(port.BeginReading());
+        scale.send("45\r\n");
+        QTest::qWait(100);
+        QCOMPARE(readings.size(), 0);
+        scale.send("012345\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, kPatience);
+        QCOMPARE(readings.at(0).at(0).toString(), QString("012345"));
+        port.Close();
+    }
+
+    // An indicator streaming its display through a line that hands frames over in pieces, read
+    // again and again as the port opens and closes at any point of a frame: every weight the box
+    // shows is the whole one.
+    void streamInPiecesReadWhole_data() {
+        QTest::addColumn<int>("delivery");
+        QTest::newRow("byte by byte") << int(Delivery::Bytes);
+        QTest::newRow("in two pieces") << int(Delivery::Split);
+    }
+    void streamInPiecesReadWhole() {
+        QFETCH(int, delivery);
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto w = openWindow("auto");
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
+        QStringList pieces;
+        connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
+                [&](const QString& t) {
+                    if (!t.isEmpty() && t != "012345") pieces << t;
+                });
+        scale.stream("012345\r\n", 50, Delivery(delivery));
+        beginSlip(w.get());
+        QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 40, 4 * kPatience);
+        QVERIFY2(pieces.isEmpty(), qPrintable(pieces.join(" | ")));
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("012345"));
+    }
+
     // With the timer on, the chosen box follows the indicator about ten times a second, and
-    // the other choice redirects the next readings.
+    // the other choice moves the new slip's weighing to the other box.
     void followsTheIndicator() {
         Env env;
         FakeIndicator scale;
@@ -288,11 +392,12 @@ private slots:
                  qPrintable(QString::number(readings.size())));
         scale.stream("002080 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002080"), kPatience);
+        // The slip's first weighing becomes a tare: the gross read for it is not this slip's.
         combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
         scale.stream("000300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtTareWt")->text(), QString("000300"), kPatience);
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("002080"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1780"));
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
     }
 
@@ -402,8 +507,8 @@ private slots:
     }
 
     // An indicator that stops answering: the heading says so, and the weight being weighed is
-    // no longer known: its box and the net empty, so neither Save nor Enter takes the last
-    // reading, until a reading comes again.
+    // no longer known: its box and the net empty, so Save refuses the slip until a reading
+    // comes again.
     void stopsAnswering() {
         Env env;
         FakeIndicator scale;
@@ -416,7 +521,6 @@ private slots:
         scale.stream("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001250 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001250"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1260"));
         scale.stall();
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
         QCOMPARE(header(w.get())->text(), kNotAnswering);
@@ -424,14 +528,15 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
         QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("10"));
         save(w.get());
-        QCOMPARE(env.onlyRow().number("TareWt"), 0.0);
-        beginSlip(w.get(), "Tare");
-        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Tare Wt. is empty: weigh the vehicle before saving."});
+        QCOMPARE(env.count(), qint64(0));
+        awaitQuietReading(portOf(w.get()));
         scale.send("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("-1300"));
-        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        save(w.get());
+        QCOMPARE(env.onlyRow().number("TareWt"), 1300.0);
     }
 
     // Two windows on one indicator that vanishes: one box for the program, both headings say
@@ -461,6 +566,29 @@ private slots:
         }
     }
 
+    // Two windows on one indicator that falls silent: both headings say so and both weights
+    // are forgotten, also in the window that shares the other's reading of the port.
+    void twoWindowsOneSilentIndicator() {
+        Env env;
+        FakeIndicator scale;
+        scaleOn(env);
+        auto first = openWindow("auto");
+        auto second = openWindow("auto");
+        beginSlip(first.get());
+        beginSlip(second.get(), "Tare");
+        scale.stream("003100\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(box(first.get(), "txtGrossWt")->text(), QString("003100"),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(box(second.get(), "txtTareWt")->text(), QString("003100"),
+                                  kPatience);
+        scale.stall();
+        QTRY_COMPARE_WITH_TIMEOUT(header(first.get())->text(), kNotAnswering, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(header(second.get())->text(), kNotAnswering, kPatience);
+        QCOMPARE(box(first.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(second.get(), "txtTareWt")->text(), QString());
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+    }
+
     // Save, Print or Close while a reading waits end it at once and cleanly: no box, no reading
     // into a closed window, and the polling goes on after Save and Print.
     void endsWhileWaiting_data() {
@@ -480,6 +608,12 @@ private slots:
         frmMilkPurchase* raw = w.data();
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         beginSlip(raw);
+        if (action == "Save") {
+            // A slip saved needs its weight: one reading, and the next one waits.
+            awaitQuietReading(portOf(raw));
+            scale.send("004100\r\n");
+            QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004100"), kPatience);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
         QPointer<ScalePort> port(portOf(raw));
         if (action == "Save") {
@@ -502,7 +636,7 @@ private slots:
             // A print goes on weighing the slip; after a save none is begun yet.
             QCOMPARE(box(raw, "txtGrossWt")->text(), action == "Save" ? QString() : QString("004200"));
             if (action == "Save")
-                QCOMPARE(env.row(1).value("GrossWt").toDouble(), 0.0);
+                QCOMPARE(env.row(1).value("GrossWt").toDouble(), 4100.0);
             else
                 QVERIFY(QFile::exists(env.printedPdf()));
             QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
@@ -547,7 +681,7 @@ private slots:
             const Row r = env.row(i + 1);
             QCOMPARE(r.value("GrossWt").toDouble(), stored.at(i).first);
             QCOMPARE(r.value("TareWt").toDouble(), stored.at(i).second);
-            QCOMPARE(r.value("NetWt").toDouble(), stored.at(i).first - stored.at(i).second);
+            QCOMPARE(r.value("NetWt").toDouble(), 0.0);
         }
         QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0"), qint64(3));
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
@@ -623,7 +757,7 @@ private slots:
         QCOMPARE(readings.size(), 0);
         scale.send("001111 new\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(readings.size(), 1, kPatience);
-        QCOMPARE(readings.at(0).at(0).toString(), QString("001111 new\r\n"));
+        QCOMPARE(readings.at(0).at(0).toString(), QString("001111 new"));
         port.Close();
     }
 
@@ -668,10 +802,11 @@ private slots:
         QVERIFY(sharer.BeginReading());
         QVERIFY(sharer.Waiting());
         QVERIFY(sharer.PortOpen());
+        QTest::qWait(ScalePort::QuietMs * 3);
         scale.send("002500\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, kPatience);
         QCOMPARE(shared.size(), 1);
-        QCOMPARE(shared.at(0).at(0).toString(), QString("002500\r\n"));
+        QCOMPARE(shared.at(0).at(0).toString(), QString("002500"));
         QVERIFY(!sharer.Waiting());
         // The holder has its reading but not yet closed: nothing to share, nothing opened.
         QVERIFY(!sharer.BeginReading());
@@ -685,9 +820,10 @@ private slots:
         QVERIFY(!sharer.Waiting());
         QVERIFY(!sharer.PortOpen());
         QVERIFY(sharer.BeginReading());
+        QTest::qWait(ScalePort::QuietMs * 3);
         scale.send("002600\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(shared.size(), 2, kPatience);
-        QCOMPARE(shared.at(1).at(0).toString(), QString("002600\r\n"));
+        QCOMPARE(shared.at(1).at(0).toString(), QString("002600"));
         sharer.Close();
     }
 

@@ -197,16 +197,17 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
     }
 
-    // A slip opens with its stored second-weighing time, empty for one still pending: only a
-    // pick for its second weighing sets the time.
+    // A slip opens with its stored second-weighing time. One without it (still pending) shows
+    // none in the automatic window, where a pick sets it, and the time of opening in the manual
+    // window, where the operator may type over it.
     void secondTimeOnOpening_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("shown");
         QTest::newRow("empty / auto") << kAuto << QVariant("") << "";
         QTest::newRow("stored / auto") << kAuto << QVariant("04:20 PM") << "04:20 PM";
-        QTest::newRow("empty / manual") << kManual << QVariant("") << "";
-        QTest::newRow("Null / manual") << kManual << QVariant() << "";
+        QTest::newRow("empty / manual") << kManual << QVariant("") << "03:07:42 PM";
+        QTest::newRow("Null / manual") << kManual << QVariant() << "03:07:42 PM";
         QTest::newRow("stored / manual") << kManual << QVariant("04:20:05 PM") << "04:20:05 PM";
     }
     void secondTimeOnOpening() {
@@ -225,8 +226,8 @@ private slots:
         QCOMPARE(w->ToTimeText(), shown);
         QCOMPARE(w->FromTimeText(), QString("08:10 AM"));
         QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 3, 2));
-        // Loading recomputes from the loaded boxes: no tare yet, so the net is gross less bags.
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("15175"));
+        // Loading recomputes from the loaded boxes: no tare yet, so no net weight.
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
     }
 
     // A row the window cannot show whole is not shown at all: the window is left cleared and
@@ -277,6 +278,7 @@ private slots:
         // The window stays usable: a slip begun now is a new one.
         env.prompts.clear();
         beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
         QCOMPARE(env.count(), 3LL);

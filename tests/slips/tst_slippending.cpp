@@ -127,8 +127,8 @@ private slots:
             QTest::addRow("complete / %s", k) << w << "Tare" << QVariant("Gross") << 15200.0 << 5200.0 << own << QVariant(12) << "12" << false;
             QTest::addRow("both weights 0 / %s", k) << w << "Tare" << QVariant("Gross") << 0.0 << 0.0 << own << QVariant(12) << "12" << true;
             QTest::addRow("the other window's slip / %s", k) << w << "Tare" << QVariant("Gross") << 15200.0 << 0.0 << other << QVariant(12) << "12" << true;
-            QTest::addRow("another number / %s", k) << w << "Tare" << QVariant("Gross") << 15200.0 << 0.0 << own << QVariant(12) << "13" << false;
-            QTest::addRow("empty box looks for 0 / %s", k) << w << "Tare" << QVariant("Gross") << 15200.0 << 0.0 << own << QVariant(0) << "" << true;
+            QTest::addRow("another number / %s", k) << w << "Tare" << QVariant("Gross") << 15200.0
+                                                    << 0.0 << own << QVariant(12) << "13" << false;
         }
         QTest::newRow("a fraction / manual") << kManual << "Tare" << QVariant("Gross") << 15200.0 << 0.0 << "Manual" << QVariant(12.5) << "12.5" << true;
     }
@@ -194,28 +194,34 @@ private slots:
     }
 
     // Enter passing over a number the window proposed, or over none, looks for nothing the
-    // operator asked for: no word, and the focus moves on.
+    // operator asked for: no word, and the focus moves on. A box the operator emptied holds no
+    // number to look for.
     void passingOverTheNumber_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("begun");
-        QTest::newRow("proposed / auto") << kAuto << true;
-        QTest::newRow("proposed / manual") << kManual << true;
-        QTest::newRow("empty / manual") << kManual << false;
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("proposed / auto") << kAuto << true << false;
+        QTest::newRow("proposed / manual") << kManual << true << false;
+        QTest::newRow("empty / manual") << kManual << false << false;
+        QTest::newRow("proposed, then erased / auto") << kAuto << true << true;
     }
     void passingOverTheNumber() {
         QFETCH(QString, window);
         QFETCH(bool, begun);
+        QFETCH(bool, erased);
         Env env;
         addVoucher(env.db(), pendingSlip(20, 12, "KA01"));
+        addVoucher(env.db(), pendingSlip(21, 0, "KA02"));
         auto w = openWindow(window);
         if (begun) beginSlip(w.get(), "Tare");
         QLineEdit* no = box(w.get(), "txtVchNo");
+        if (erased) typeInto(no, "");
         no->setFocus();
         QTest::keyClick(no, Qt::Key_Return);
         QTRY_VERIFY(QApplication::focusWidget() != no);
         QCOMPARE(env.prompts.asked().size(), 0);
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
-        QCOMPARE(no->text(), begun ? QString("13") : QString());
+        QCOMPARE(no->text(), begun && !erased ? QString("13") : QString());
     }
 
     void pendingList_data() {

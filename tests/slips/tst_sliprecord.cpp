@@ -53,6 +53,7 @@ private slots:
             beginSlip(other.get());
             QCOMPARE(box(other.get(), "txtVchNo")->text(), QString("1"));
             typeInto(box(other.get(), "txtVchNo"), "7");
+            box(other.get(), "txtGrossWt")->setText("1500");
             save(other.get());
             QCOMPARE(env.count(), qint64(1));
         } else if (before == "fraction") {
@@ -61,6 +62,7 @@ private slots:
         auto w = openWindow(window);
         beginSlip(w.get());
         QCOMPARE(box(w.get(), "txtVchNo")->text(), expectedVchNo);
+        box(w.get(), "txtGrossWt")->setText("1500");
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
         const Row r = env.row(expectedVoucherId);
@@ -80,14 +82,20 @@ private slots:
         QTest::addColumn<QString>("bagsWt");
         QTest::addColumn<QString>("netWt");
         QTest::addColumn<bool>("pending");
+        // clang-format off
         for (const QString& w : {kAuto, kManual}) {
             const char* n = w == kAuto ? "auto" : "manual";
-            QTest::addRow("gross with bags / %s", n) << w << "1500" << "" << "10" << "2.5" << "25" << "1475" << true;
-            QTest::addRow("tare only / %s", n) << w << "" << "500" << "" << "" << "0" << "-500" << true;
+            // A pending slip has no net weight yet.
+            QTest::addRow("gross with bags / %s", n) << w << "1500" << "" << "10" << "2.5" << "25" << "" << true;
+            QTest::addRow("tare only / %s", n) << w << "" << "500" << "" << "" << "0" << "" << true;
             QTest::addRow("tare with two points / %s", n) << w << "1500" << "500.5.5" << "" << "" << "0" << "999.5" << false;
-            QTest::addRow("all empty / %s", n) << w << "" << "" << "" << "" << "0" << "0" << true;
             QTest::addRow("fractions in number form / %s", n) << w << "1500" << "500" << "3" << "0.1" << "0.3" << "999.7" << false;
+            // Computed exactly, in thousandths; the bags weight rounded to them.
+            QTest::addRow("gross 1000.001 less tare 999.999 / %s", n) << w << "1000.001" << "999.999" << "" << "" << "0" << "0.002" << false;
+            QTest::addRow("2.5 bags of 0.125 / %s", n) << w << "1500" << "500" << "2.5" << "0.125" << "0.313" << "999.687" << false;
+            QTest::addRow("readings 8000.5 and 8000.4 / %s", n) << w << "8000.5" << "8000.4" << "" << "" << "0" << "0.1" << false;
         }
+        // clang-format on
     }
     void weights() {
         QFETCH(QString, window);
@@ -100,7 +108,8 @@ private slots:
         QFETCH(bool, pending);
         Env env;
         auto w = openWindow(window);
-        beginSlip(w.get());
+        // The first weighing is the weight given; a tare alone is a tare-first slip.
+        beginSlip(w.get(), gross.isEmpty() ? "Tare" : "Gross");
         box(w.get(), "txtGrossWt")->setText(gross);
         box(w.get(), "txtTareWt")->setText(tare);
         QLineEdit* txtBags = box(w.get(), "txtBags");
@@ -115,18 +124,25 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
 
         save(w.get());
+        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(env.prompts.messageTexts().join(" | ")));
+        QCOMPARE(env.count(), qint64(1));
         const Row r = env.onlyRow();
         QCOMPARE(r.number("GrossWt"), Val(gross));
         QCOMPARE(r.number("TareWt"), Val(tare));
         QCOMPARE(r.number("BagsWt"), Val(bagsWt));
+        // A pending slip stores a net weight of 0.
         QCOMPARE(r.number("NetWt"), Val(netWt));
         QCOMPARE(r.number("Bags"), Val(bags));
         QCOMPARE(r.number("WPB"), Val(wpb));
         QCOMPARE(env.count("GrossWt = 0 OR TareWt = 0") == 1, pending);
-        // Cleared for the next slip: the result boxes show 0 after a filled slip.
+        // Cleared for the next slip: no weights, so the bags weight shows 0 and the net nothing.
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
         QCOMPARE(box(w.get(), "txtBagsWt")->text(), QString("0"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("0"));
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
+        // Shown again, exactly as saved.
+        showStored(w.get(), 1);
+        QCOMPARE(box(w.get(), "txtBagsWt")->text(), bagsWt);
+        QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
     }
 
     // The manual window's result boxes can be typed into: bags weight is recomputed at once,
@@ -395,6 +411,7 @@ private slots:
         // The key filter keeps ' # [ ] out of these boxes; a paste or a load can still bring them.
         box(w.get(), "txtChallanNo")->setText("CH'7 [#2]");
         box(w.get(), "txtFirstCharges")->setText("30");
+        box(w.get(), "txtTareWt")->setText("5200");
         w->SetToTimeText("--'");
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
@@ -713,6 +730,7 @@ private slots:
         env.prompts.clear();
         beginSlip(a.get());
         QCOMPARE(box(a.get(), "txtVchNo")->text(), QString("43"));
+        box(a.get(), "txtGrossWt")->setText("9200");
         save(a.get());
         QCOMPARE(env.prompts.asked().size(), 0);
     }

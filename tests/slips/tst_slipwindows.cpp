@@ -379,16 +379,22 @@ private slots:
         QTest::addColumn<QVariant>("ot22");
         QTest::addColumn<QString>("tareBefore");
         QTest::addColumn<QString>("tareAfter");
-        QTest::addColumn<QString>("netAfter");
+        QTest::addColumn<QString>("netAfter");  // none while the slip has no tare
         const QVariant y("Y");
         for (const QString& w : {kAuto, kManual}) {
             const char* k = w == kAuto ? "auto" : "manual";
             QTest::addRow("lower case, latest tare / %s", k) << w << "ka01ab1234" << y << "" << "5350" << "9650";
-            QTest::addRow("OT22 N / %s", k) << w << "KA01AB1234" << QVariant("N") << "" << "" << "15000";
-            QTest::addRow("OT22 Null / %s", k) << w << "KA01AB1234" << QVariant() << "" << "" << "15000";
+            QTest::addRow("OT22 N / %s", k) << w << "KA01AB1234" << QVariant("N") << ""
+                                            << ""
+                                            << "";
+            QTest::addRow("OT22 Null / %s", k) << w << "KA01AB1234" << QVariant() << ""
+                                               << ""
+                                               << "";
             QTest::addRow("tare already there / %s", k) << w << "KA01AB1234" << y << "800" << "800" << "14200";
             QTest::addRow("zero tare counts as empty / %s", k) << w << "KA01AB1234" << y << "0" << "5350" << "9650";
-            QTest::addRow("no earlier tare / %s", k) << w << "MH04" << y << "" << "" << "15000";
+            QTest::addRow("no earlier tare / %s", k) << w << "MH04" << y << ""
+                                                     << ""
+                                                     << "";
             QTest::addRow("quote in the number / %s", k) << w << "PB'10" << y << "" << "3100.5" << "11899.5";
         }
     }
@@ -501,6 +507,7 @@ private slots:
         QCOMPARE(supplier->count(), 1);
         for (const QString name : {"Sunrise Traders", "Anand & Co", "Zenith Mills"}) {
             beginSlip(w.get());
+            box(w.get(), "txtGrossWt")->setText("1500");
             supplier->setEditText(name);
             combo(w.get(), "cboBuyerName")->setEditText("Buyer " + name.left(1));
             save(w.get());
