@@ -209,7 +209,7 @@ QString FieldText(const ReportItem& item, const Row& data) {
         return {};
     QString value;
     if (item.format.startsWith(QLatin1String("number:"))) {
-        value = QString::number(v.toDouble(), 'f', item.format.mid(7).toInt());
+        value = FixedDecimals(v.toDouble(), item.format.mid(7).toInt());
     } else if (item.format == QLatin1String("number")) {
         value = NumberForm(v.toDouble());
     } else if (item.format.startsWith(QLatin1String("date:"))) {

@@ -255,6 +255,40 @@ private slots:
         QVERIFY(!text.contains("layout") && !text.contains(".rpt"));
     }
 
+    // Charges print as the statement shows them, and the two add up to the printed total.
+    void chargesAsTheStatementShowsThem_data() {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<QString>("shown");  // 1st, 2nd, total
+        QTest::newRow("2.675 and 1.005") << 2.675 << 1.005 << "2.68 1.01 3.69";
+        QTest::newRow("999999.995 and 20.005")
+            << 999999.995 << 20.005 << "1000000.00 20.01 1000020.01";
+        QTest::newRow("50.555 and 1.005") << 50.555 << 1.005 << "50.56 1.01 51.57";
+    }
+    void chargesAsTheStatementShowsThem() {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(QString, shown);
+        test::TestHome home;
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute("N", "N", "Y");
+        PrintedSlip slip = sampleSlip();
+        slip.firstCharges = first;
+        slip.secondCharges = second;
+        PrintSlipByRoute(slip);
+        const QStringList amounts = shown.split(' ');
+        const QStringList words = test::PdfText(pdf).simplified().split(' ');
+        const auto after = [&](const QString& label) {
+            const qsizetype i = words.indexOf(label);
+            return i >= 0 && i + 1 < words.size() ? words.at(i + 1) : QString();
+        };
+        QCOMPARE(after("1st"), amounts[0]);
+        QCOMPARE(after("2nd"), amounts[1]);
+        QVERIFY2(words.contains(amounts[2]), qPrintable(words.join(' ')));
+    }
+
     void deliveredCompanyRowHasNoMadeUpDetails() {
         test::TestHome home;
         dbModule::OpenCompanyDatabase();
