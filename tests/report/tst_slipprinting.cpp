@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tolvane;
@@ -76,6 +77,27 @@ QString labelText(frmCRViewer* viewer, const char* name) {
 bool shown(frmCRViewer* viewer, const char* control) {
     auto* action = viewer->CRViewer1->findChild<QAction*>(control);
     return viewer->CRViewer1->findChild<QToolBar*>()->widgetForAction(action)->isVisible();
+}
+
+// The words of a PDF's first page as pdftotext finds them, each with the box it is drawn in.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    if (!p.waitForFinished(20000)) qFatal("pdftotext did not finish");
+    QList<PdfWord> words;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const auto at = [&](const char* a) { return xml.attributes().value(a).toDouble(); };
+        const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+        words.append({xml.readElementText(), box});
+    }
+    return words;
 }
 
 QList<QWidget*> topLevelsNamed(const QString& name) {
@@ -207,9 +229,10 @@ private slots:
         }
     }
 
-    // A slip waiting for its second weighing prints no net weight and no second weighing, on the
-    // built-in slip and on the delivered layout file; the delivered company row puts no made-up
-    // contact or tax line on it, and the delivered file prints only the slip.
+    // A slip waiting for its second weighing prints no net weight, no second weighing and no 0
+    // for the weight not yet taken, on the built-in slip and on the delivered layout file; a
+    // slip without challan or gate pass number prints no line for them. The delivered company
+    // row puts no made-up contact or tax line on it, and the delivered file prints only the slip.
     void pendingSlip_data() {
         QTest::addColumn<QString>("layout");  // built-in, file
         QTest::addColumn<double>("gross");
@@ -239,9 +262,16 @@ private slots:
         slip.netWt = net;
         slip.toDate = QDate(2024, 3, 7);
         slip.toTime = "11:40 AM";
+        const bool pending = gross == 0 || tare == 0;
+        if (pending) slip.challanNo = slip.gatePassNo = QString();
         PrintSlipByRoute(slip);
         const QString text = test::PdfText(pdf);
-        const bool pending = gross == 0 || tare == 0;
+        QStringList words;
+        for (const PdfWord& w : pdfWords(pdf)) words << w.text;
+        QVERIFY2(!words.contains("0"), qPrintable(words.join(' ')));
+        QCOMPARE(words.count("kg"), pending ? 2 : 4);
+        QCOMPARE(text.contains("Challan No."), !pending);
+        QCOMPARE(text.contains("Gate Pass No."), !pending);
         QVERIFY(text.contains("PB10AX4521"));
         QCOMPARE(text.contains(NumberForm(net)), !pending);
         QCOMPARE(text.contains("07-03-2024"), !pending);
@@ -287,6 +317,57 @@ private slots:
         QCOMPARE(after("1st"), amounts[0]);
         QCOMPARE(after("2nd"), amounts[1]);
         QVERIFY2(words.contains(amounts[2]), qPrintable(words.join(' ')));
+    }
+
+    // Long values on the slip, the built-in one and the delivered layout: a number or code is
+    // printed whole, a name that cannot be is visibly shortened, and no text is drawn over
+    // another.
+    void longValues_data() {
+        QTest::addColumn<QString>("layout");  // built-in, file
+        QTest::newRow("built-in") << "built-in";
+        QTest::newRow("file") << "file";
+    }
+    void longValues() {
+        QFETCH(QString, layout);
+        test::TestHome home;
+        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
+                            home.file("WeightSlip.rpt")));
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
+        PrintedSlip slip = sampleSlip();
+        slip.challanNo = "CH-0000000000000000000000000000000000000000012345";  // 49 characters
+        QStringList supplier;
+        while (supplier.join(' ').size() < 300) supplier << "Shri Ganesh Agro Traders Pvt Ltd";
+        slip.supplierName = supplier.join(' ').left(300);
+        slip.buyerName = QString(
+            "श्री लक्ष्मी नारायण कृषि उपज मंडी व्यापारी संघ सहकारी समिति "
+            "मर्यादित जिला परिषद कार्यालय के पास");
+        slip.gatePassNo = "GP-2024-000000000000000987654321";
+        slip.vehicleNo = "MH12AB1234/TRAILER-0000000009";
+        slip.grossWt = 999999999.125;
+        slip.netWt = 999993818.625;
+        PrintSlipByRoute(slip);
+
+        const QList<PdfWord> words = pdfWords(pdf);
+        QString all;
+        for (const PdfWord& w : words) all += w.text;
+        // Numbers and codes whole, even when wrapped; the long names shortened with "…".
+        for (const QString& code : {slip.challanNo, slip.gatePassNo, slip.vehicleNo,
+                                    QString("999999999.125"), QString("Slip No. 12")})
+            QVERIFY2(all.contains(QString(code).remove(' ')), qPrintable(code));
+        // The buyer whole or shortened (the PDF's text of Devanagari keeps the plain letters).
+        QVERIFY(all.contains("ShriGaneshAgro") && all.contains("नारायण"));
+        QCOMPARE(all.count(QChar(0x2026)), all.contains("पास") ? 1 : 2);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words[i].box.intersected(words[j].box);
+                QVERIFY2(
+                    both.width() * both.height() < 0.5,
+                    qPrintable(
+                        QString("\"%1\" is drawn over \"%2\"").arg(words[i].text, words[j].text)));
+            }
     }
 
     void deliveredCompanyRowHasNoMadeUpDetails() {
