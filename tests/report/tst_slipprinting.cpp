@@ -60,6 +60,20 @@ void setRoute(const QString& ot3, const QString& ot19, const QString& ot4) {
     dbModule::ExecuteSQL("UPDATE Options SET OT3 = ?, OT19 = ?, OT4 = ?", {ot3, ot19, ot4});
 }
 
+// Prints the slip straight to "the printer", a PDF file in the program folder, on the built-in
+// slip or the delivered layout file ("built-in", "file"); returns the file.
+QString printedPdf(const test::TestHome& home, const QString& layout, const PrintedSlip& slip) {
+    if (!QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
+                     home.file("WeightSlip.rpt")))
+        qFatal("cannot copy the delivered layout");
+    const QString pdf = home.file("out.pdf");
+    qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+    dbModule::OpenCompanyDatabase();
+    setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
+    PrintSlipByRoute(slip);
+    return pdf;
+}
+
 // Presses one of the preview's own controls with the mouse, as its user would.
 void press(frmCRViewer* viewer, const char* control) {
     auto* action = viewer->CRViewer1->findChild<QAction*>(control);
@@ -250,12 +264,6 @@ private slots:
         QFETCH(double, tare);
         QFETCH(double, net);
         test::TestHome home;
-        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
-                            home.file("WeightSlip.rpt")));
-        const QString pdf = home.file("out.pdf");
-        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
-        dbModule::OpenCompanyDatabase();
-        setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
         PrintedSlip slip = sampleSlip();
         slip.grossWt = gross;
         slip.tareWt = tare;
@@ -264,7 +272,7 @@ private slots:
         slip.toTime = "11:40 AM";
         const bool pending = gross == 0 || tare == 0;
         if (pending) slip.challanNo = slip.gatePassNo = QString();
-        PrintSlipByRoute(slip);
+        const QString pdf = printedPdf(home, layout, slip);
         const QString text = test::PdfText(pdf);
         QStringList words;
         for (const PdfWord& w : pdfWords(pdf)) words << w.text;
@@ -300,14 +308,10 @@ private slots:
         QFETCH(double, second);
         QFETCH(QString, shown);
         test::TestHome home;
-        const QString pdf = home.file("out.pdf");
-        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
-        dbModule::OpenCompanyDatabase();
-        setRoute("N", "N", "Y");
         PrintedSlip slip = sampleSlip();
         slip.firstCharges = first;
         slip.secondCharges = second;
-        PrintSlipByRoute(slip);
+        const QString pdf = printedPdf(home, "built-in", slip);
         const QStringList amounts = shown.split(' ');
         const QStringList words = test::PdfText(pdf).simplified().split(' ');
         const auto after = [&](const QString& label) {
@@ -330,12 +334,6 @@ private slots:
     void longValues() {
         QFETCH(QString, layout);
         test::TestHome home;
-        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
-                            home.file("WeightSlip.rpt")));
-        const QString pdf = home.file("out.pdf");
-        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
-        dbModule::OpenCompanyDatabase();
-        setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
         PrintedSlip slip = sampleSlip();
         slip.challanNo = "CH-0000000000000000000000000000000000000000012345";  // 49 characters
         QStringList supplier;
@@ -348,9 +346,7 @@ private slots:
         slip.vehicleNo = "MH12AB1234/TRAILER-0000000009";
         slip.grossWt = 999999999.125;
         slip.netWt = 999993818.625;
-        PrintSlipByRoute(slip);
-
-        const QList<PdfWord> words = pdfWords(pdf);
+        const QList<PdfWord> words = pdfWords(printedPdf(home, layout, slip));
         QString all;
         for (const PdfWord& w : words) all += w.text;
         // Numbers and codes whole, even when wrapped; the long names shortened with "…".
