@@ -2,9 +2,11 @@
 
 #include "core/runtimeerror.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tolvane {
@@ -89,6 +91,43 @@ QString NumberForm(double value) {
         out += "0." + std::string(size_t(-exponent - 1), '0') + digits;
     }
     return QString::fromStdString(out);
+}
+
+QString FixedDecimals(double value, int decimals) {
+    if (!std::isfinite(value)) return QString();
+    decimals = std::clamp(decimals, 0, 6);
+    // The value's 15 significant digits as a whole number: |value| * 10^decimals equals
+    // digits * 10^shift.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    qint64 digits = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
+    const int shift = std::atoi(p + 1) - 14 + decimals;
+    // From here on every digit shown is one of the 15 and nothing is rounded.
+    if (shift > 3) return QString::number(value, 'f', decimals);
+    qint64 scaled = 0;
+    if (shift >= 0) {
+        scaled = digits;
+        for (int i = 0; i < shift; ++i) scaled *= 10;
+    } else if (shift >= -15) {
+        qint64 p10 = 1;
+        for (int i = 0; i < -shift; ++i) p10 *= 10;
+        scaled = digits / p10 + ((digits % p10) * 2 >= p10 ? 1 : 0);
+    }
+    qint64 unit = 1;
+    for (int i = 0; i < decimals; ++i) unit *= 10;
+    QString out = (value < 0 && scaled != 0) ? QStringLiteral("-") : QString();
+    out += QString::number(scaled / unit);
+    if (decimals > 0)
+        out += QLatin1Char('.') +
+               QString::number(scaled % unit).rightJustified(decimals, QLatin1Char('0'));
+    return out;
+}
+
+QString TwoDecimals(double value) {
+    return FixedDecimals(value, 2);
 }
 
 bool FitsDigits(double value, int whole, int decimals) {

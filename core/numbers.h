@@ -16,6 +16,14 @@ double Val(const QString& text);
 // as separator, exponent form from 1E+15 on.
 QString NumberForm(double value);
 
+// A number with `decimals` digits after the point (0 to 6), rounded half away from zero on the
+// value's 15 significant digits, so that an amount shows as it was typed: 2.675 gives 2.68,
+// where its binary value would give 2.67. Empty for a value that is not finite. Every amount
+// that is shown or printed with a fixed number of decimals goes through here.
+QString FixedDecimals(double value, int decimals);
+// Money as the statement and the slip show it: FixedDecimals(value, 2).
+QString TwoDecimals(double value);
+
 // Whether the value, in its number form, has at most `whole` digits before the point and
 // `decimals` after it.
 bool FitsDigits(double value, int whole, int decimals);

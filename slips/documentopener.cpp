@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <unistd.h>
+
 namespace tolvane {
 
 namespace {
@@ -15,10 +17,14 @@ class DesktopOpener : public DocumentOpener {
 public:
     void open(const QString& path, std::function<void(bool)> answer) override {
         // Owned by the application: the opener may outlive the window that asked, and may wait
-        // as long as the program it started runs. That program's output goes nowhere.
+        // as long as the program it started runs. That program's output goes nowhere, and it
+        // gets no input and no terminal: a text-mode viewer that the desktop may start for want
+        // of a spreadsheet program then ends at once instead of waiting for keys forever.
         auto* opener = new QProcess(QCoreApplication::instance());
+        opener->setStandardInputFile(QProcess::nullDevice());
         opener->setStandardOutputFile(QProcess::nullDevice());
         opener->setStandardErrorFile(QProcess::nullDevice());
+        opener->setChildProcessModifier([] { ::setsid(); });
         QObject::connect(opener, &QProcess::errorOccurred, opener,
                          [opener, path, answer](QProcess::ProcessError error) {
                              if (error != QProcess::FailedToStart) return;

@@ -6,6 +6,7 @@
 #include "core/forms.h"
 #include "core/keyfilters.h"
 #include "core/listhelpers.h"
+#include "core/numbers.h"
 #include "core/prompts.h"
 #include "core/widgets.h"
 #include "slips/documentopener.h"

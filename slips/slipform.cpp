@@ -276,7 +276,9 @@ void SlipForm::ClearSlipForm() {
     weighing_.cleared();
     shownRow_.reset();
     Trapped(ErrorBoxForm::Second, [this] {
-        for (QLineEdit* b : std::as_const(textBoxes_)) b->clear();
+        // Set, not cleared: a box keeps what clear() removed for its undo, which would grow
+        // with every slip of a window left open all day.
+        for (QLineEdit* b : std::as_const(textBoxes_)) b->setText(QString());
         // The time labels of the automatic window are not boxes.
         SetFromTimeText(QString());
         SetToTimeText(QString());

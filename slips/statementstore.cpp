@@ -44,33 +44,6 @@ const char* const kSelect =
 
 }  // namespace
 
-QString TwoDecimals(double v) {
-    if (!std::isfinite(v)) return QString();
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    qint64 digits = 0;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
-    const int shift = std::atoi(p + 1) - 14 + 2;  // v * 100 == digits * 10^shift
-    qint64 hundredths = 0;
-    if (shift > 3) return QString::number(v, 'f', 2);  // beyond exact whole cents anyway
-    if (shift >= 0) {
-        hundredths = digits;
-        for (int i = 0; i < shift; ++i) hundredths *= 10;
-    } else if (shift >= -15) {
-        qint64 p10 = 1;
-        for (int i = 0; i < -shift; ++i) p10 *= 10;
-        hundredths = digits / p10 + ((digits % p10) * 2 >= p10 ? 1 : 0);
-    }
-    QString out = (v < 0 && hundredths != 0) ? QStringLiteral("-") : QString();
-    out += QString::number(hundredths / 100) + QLatin1Char('.');
-    const int cents = int(hundredths % 100);
-    out += QLatin1Char(char('0' + cents / 10));
-    out += QLatin1Char(char('0' + cents % 10));
-    return out;
-}
-
 namespace {
 
 // A stored date "yyyy-MM-dd[ hh:mm:ss]" as a Julian day; kOddDate for any other text.

@@ -44,10 +44,6 @@ struct StatementColumnInfo {
 };
 const StatementColumnInfo& statementColumn(int column);
 
-// Money as the statement shows it, "0.00": rounded half away from zero on the value's 15
-// significant digits, as on paper (0.125 gives 0.13).
-QString TwoDecimals(double value);
-
 enum class SlipTypeChoice { Both, Auto, Manual };
 
 // What the statement's boxes ask for. Texts are taken as typed.

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -85,6 +87,113 @@ bool present(const Row& data, const QString& field) {
     if (isNull(v)) return false;
     if (v.metaType().id() == QMetaType::QString) return !v.toString().trimmed().isEmpty();
     return v.toDouble() != 0;
+}
+
+// The smallest type a value is shrunk to before it is shortened.
+constexpr double kReadableFloorPt = 6;
+constexpr double kShrinkStepPt = 0.25;
+constexpr double kTextInsetMm = 0.5;
+
+// One line of text as the device draws it: fonts that stand in for the chosen one (another
+// script's) count with their own height.
+struct TextLine {
+    QString text;
+    double width = 0, ascent = 0, height = 0;
+};
+
+TextLine measured(const QString& text, const QFont& font, QPaintDevice* device) {
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    return {text, line.naturalTextWidth(), line.ascent(), line.height()};
+}
+
+// The text's lines at the font's size, broken at words (or anywhere, where a word is wider
+// than the box); each line's start in the text too.
+QList<TextLine> wrapped(const QString& text, const QFont& font, double width, QPaintDevice* device,
+                        QList<qsizetype>* starts = nullptr) {
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<qsizetype> begin;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        begin << line.textStart();
+    }
+    layout.endLayout();
+    QList<TextLine> lines;
+    for (qsizetype i = 0; i < begin.size(); ++i) {
+        const qsizetype end = i + 1 < begin.size() ? begin[i + 1] : text.size();
+        lines << measured(text.mid(begin[i], end - begin[i]).trimmed(), font, device);
+    }
+    if (starts) *starts = begin;
+    return lines;
+}
+
+double heightOf(const QList<TextLine>& lines) {
+    double h = 0;
+    for (const TextLine& l : lines) h += l.height;
+    return h;
+}
+
+// Fits a text into its box: on one line in its own size or a smaller one down to the readable
+// floor; else wrapped over lines that the box holds, likewise; else wrapped in the floor's
+// size, the last line that fits ending in "…". No line runs past the box's width and no more
+// lines are drawn than its height holds (one at least), so no text is drawn over another, and
+// a value that cannot be shown whole says so.
+QList<TextLine> fitText(const QString& text, QFont& font, const QSizeF& box, QPaintDevice* device) {
+    const double size = font.pointSizeF();
+    const double floor = std::min(size, kReadableFloorPt);
+    for (double s = size; s >= floor - 1e-9; s -= kShrinkStepPt) {
+        font.setPointSizeF(s);
+        const TextLine one = measured(text, font, device);
+        if (one.width <= box.width() && one.height <= box.height()) return {one};
+    }
+    for (double s = size; s >= floor - 1e-9; s -= kShrinkStepPt) {
+        font.setPointSizeF(s);
+        const QList<TextLine> lines = wrapped(text, font, box.width(), device);
+        if (heightOf(lines) <= box.height()) return lines;
+    }
+    font.setPointSizeF(floor);
+    QList<qsizetype> starts;
+    QList<TextLine> lines = wrapped(text, font, box.width(), device, &starts);
+    qsizetype room = 1;
+    while (room < lines.size() && heightOf(lines.mid(0, room + 1)) <= box.height()) ++room;
+    if (room == lines.size()) return lines;
+    // The last line that fits takes the rest of the text, shortened to the box's width.
+    lines.resize(room);
+    const QString rest = text.mid(starts[room - 1]).trimmed();
+    lines.last() = measured(
+        QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, box.width()), font, device);
+    return lines;
+}
+
+void drawFitted(QPainter& p, const QRectF& r, QFont font, Qt::Alignment align,
+                const QString& text) {
+    if (text.isEmpty()) return;
+    const QList<TextLine> lines = fitText(text, font, r.size(), p.device());
+    double y = r.top();
+    if (align & Qt::AlignVCenter)
+        y += (r.height() - heightOf(lines)) / 2;
+    else if (align & Qt::AlignBottom)
+        y += r.height() - heightOf(lines);
+    p.setFont(font);
+    for (const TextLine& line : lines) {
+        double x = r.left();
+        if (align & Qt::AlignHCenter)
+            x += (r.width() - line.width) / 2;
+        else if (align & Qt::AlignRight)
+            x += r.width() - line.width;
+        p.drawText(QPointF(x, y + line.ascent), line.text);
+        y += line.height;
+    }
 }
 
 bool validFormat(const QString& f) {
@@ -209,7 +318,7 @@ QString FieldText(const ReportItem& item, const Row& data) {
         return {};
     QString value;
     if (item.format.startsWith(QLatin1String("number:"))) {
-        value = QString::number(v.toDouble(), 'f', item.format.mid(7).toInt());
+        value = FixedDecimals(v.toDouble(), item.format.mid(7).toInt());
     } else if (item.format == QLatin1String("number")) {
         value = NumberForm(v.toDouble());
     } else if (item.format.startsWith(QLatin1String("date:"))) {
@@ -262,10 +371,11 @@ void RenderPage(const ReportLayout& layout, const Row& data, QPainter& p) {
             font.setPointSizeF(item.fontSize);
             font.setBold(item.bold);
             font.setItalic(item.italic);
-            p.setFont(font);
             p.setPen(item.color);
             const QString s = item.kind == ReportItem::Text ? item.text : FieldText(item, data);
-            p.drawText(r, int(item.align) | Qt::TextWordWrap, s);
+            // Kept clear of the box's sides, where lines of the layout may run.
+            drawFitted(p, r.adjusted(kTextInsetMm * perMm, 0, -kTextInsetMm * perMm, 0), font,
+                       item.align, s);
             break;
         }
         }

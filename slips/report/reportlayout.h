@@ -58,7 +58,9 @@ QString FieldText(const ReportItem& item, const Row& data);
 bool ItemShown(const ReportItem& item, const Row& data);
 
 // Draws one page of the layout filled from the row. The painter is on a device whose page
-// has the layout's size.
+// has the layout's size. A text or value stays within its item's box: in its own size, or
+// smaller down to a readable floor, on one line or wrapped; what still does not fit is cut
+// with "…" at the end of the box's last line.
 void RenderPage(const ReportLayout& layout, const Row& data, QPainter& painter);
 // Draws one page per row onto a paged device (printer, PDF, preview), setting its page size.
 void RenderReport(const ReportLayout& layout, const QVector<Row>& rows, QPagedPaintDevice& device);

@@ -2,6 +2,7 @@
 
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
+#include "core/numbers.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "slips/report/frmcrviewer.h"
@@ -28,6 +29,8 @@ QVariant companyField(const std::optional<Row>& company, const char* name) {
 }  // namespace
 
 Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
+    // The total is the sum of the two charges as the slip and the statement show them, each to
+    // two decimals, so that the printed amounts add up.
     const QString dmy = QStringLiteral("dd-MM-yyyy");
     return {
         {QStringLiteral("T1"), s.grossTare},
@@ -39,7 +42,8 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
         {QStringLiteral("N6"), s.secondCharges},
         {QStringLiteral("N7"), s.bags},
         {QStringLiteral("N8"), s.wpb},
-        {QStringLiteral("N9"), s.firstCharges + s.secondCharges},
+        {QStringLiteral("N9"),
+         Val(TwoDecimals(s.firstCharges)) + Val(TwoDecimals(s.secondCharges))},
         {QStringLiteral("N10"), s.netWt},
         {QStringLiteral("T2"), s.vehicleNo},
         {QStringLiteral("T3"), s.supplierName},

@@ -21,7 +21,8 @@ struct PrintedSlip {
     QString challanNo, gatePassNo;
 };
 
-// The row a print stages in Printing.
+// The row a print stages in Printing. The total charges (N9) add the two charges as they are
+// shown, each rounded to two decimals.
 Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
 // Empties Printing and writes the slip's row, as one unit.
 void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);

@@ -56,6 +56,33 @@ private slots:
         QCOMPARE(NumberForm(value), text);
     }
 
+    // Amounts show as typed: rounded half away from zero on the 15 significant digits, not on
+    // the binary value just below the half.
+    void fixedDecimals_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("2.675") << 2.675 << 2 << "2.68";
+        QTest::newRow("1.005") << 1.005 << 2 << "1.01";
+        QTest::newRow("20.005") << 20.005 << 2 << "20.01";
+        QTest::newRow("50.555") << 50.555 << 2 << "50.56";
+        QTest::newRow("999999.995") << 999999.995 << 2 << "1000000.00";
+        QTest::newRow("negative") << -2.675 << 2 << "-2.68";
+        QTest::newRow("rounds to zero, no sign") << -0.004 << 2 << "0.00";
+        QTest::newRow("whole") << 150.0 << 2 << "150.00";
+        QTest::newRow("a sum of typed amounts") << 0.1 + 0.2 << 2 << "0.30";
+        QTest::newRow("no decimals") << 2.5 << 0 << "3";
+        QTest::newRow("three decimals") << 0.0005 << 3 << "0.001";
+        QTest::newRow("past 15 digits") << 1e17 << 2 << "100000000000000000.00";
+        QTest::newRow("not finite") << std::numeric_limits<double>::infinity() << 2 << "";
+    }
+    void fixedDecimals() {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(FixedDecimals(value, decimals), text);
+    }
+
     void fits_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("fits");  // at most 9 digits before the point and 3 after

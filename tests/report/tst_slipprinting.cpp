@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace tolvane;
@@ -59,6 +60,20 @@ void setRoute(const QString& ot3, const QString& ot19, const QString& ot4) {
     dbModule::ExecuteSQL("UPDATE Options SET OT3 = ?, OT19 = ?, OT4 = ?", {ot3, ot19, ot4});
 }
 
+// Prints the slip straight to "the printer", a PDF file in the program folder, on the built-in
+// slip or the delivered layout file ("built-in", "file"); returns the file.
+QString printedPdf(const test::TestHome& home, const QString& layout, const PrintedSlip& slip) {
+    if (!QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
+                     home.file("WeightSlip.rpt")))
+        qFatal("cannot copy the delivered layout");
+    const QString pdf = home.file("out.pdf");
+    qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+    dbModule::OpenCompanyDatabase();
+    setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
+    PrintSlipByRoute(slip);
+    return pdf;
+}
+
 // Presses one of the preview's own controls with the mouse, as its user would.
 void press(frmCRViewer* viewer, const char* control) {
     auto* action = viewer->CRViewer1->findChild<QAction*>(control);
@@ -76,6 +91,27 @@ QString labelText(frmCRViewer* viewer, const char* name) {
 bool shown(frmCRViewer* viewer, const char* control) {
     auto* action = viewer->CRViewer1->findChild<QAction*>(control);
     return viewer->CRViewer1->findChild<QToolBar*>()->widgetForAction(action)->isVisible();
+}
+
+// The words of a PDF's first page as pdftotext finds them, each with the box it is drawn in.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+QList<PdfWord> pdfWords(const QString& path) {
+    QProcess p;
+    p.start("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    if (!p.waitForFinished(20000)) qFatal("pdftotext did not finish");
+    QList<PdfWord> words;
+    QXmlStreamReader xml(p.readAllStandardOutput());
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("word"))
+            continue;
+        const auto at = [&](const char* a) { return xml.attributes().value(a).toDouble(); };
+        const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+        words.append({xml.readElementText(), box});
+    }
+    return words;
 }
 
 QList<QWidget*> topLevelsNamed(const QString& name) {
@@ -207,9 +243,10 @@ private slots:
         }
     }
 
-    // A slip waiting for its second weighing prints no net weight and no second weighing, on the
-    // built-in slip and on the delivered layout file; the delivered company row puts no made-up
-    // contact or tax line on it, and the delivered file prints only the slip.
+    // A slip waiting for its second weighing prints no net weight, no second weighing and no 0
+    // for the weight not yet taken, on the built-in slip and on the delivered layout file; a
+    // slip without challan or gate pass number prints no line for them. The delivered company
+    // row puts no made-up contact or tax line on it, and the delivered file prints only the slip.
     void pendingSlip_data() {
         QTest::addColumn<QString>("layout");  // built-in, file
         QTest::addColumn<double>("gross");
@@ -227,21 +264,22 @@ private slots:
         QFETCH(double, tare);
         QFETCH(double, net);
         test::TestHome home;
-        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
-                            home.file("WeightSlip.rpt")));
-        const QString pdf = home.file("out.pdf");
-        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
-        dbModule::OpenCompanyDatabase();
-        setRoute(layout == "file" ? "Y" : "N", "Y", "Y");
         PrintedSlip slip = sampleSlip();
         slip.grossWt = gross;
         slip.tareWt = tare;
         slip.netWt = net;
         slip.toDate = QDate(2024, 3, 7);
         slip.toTime = "11:40 AM";
-        PrintSlipByRoute(slip);
-        const QString text = test::PdfText(pdf);
         const bool pending = gross == 0 || tare == 0;
+        if (pending) slip.challanNo = slip.gatePassNo = QString();
+        const QString pdf = printedPdf(home, layout, slip);
+        const QString text = test::PdfText(pdf);
+        QStringList words;
+        for (const PdfWord& w : pdfWords(pdf)) words << w.text;
+        QVERIFY2(!words.contains("0"), qPrintable(words.join(' ')));
+        QCOMPARE(words.count("kg"), pending ? 2 : 4);
+        QCOMPARE(text.contains("Challan No."), !pending);
+        QCOMPARE(text.contains("Gate Pass No."), !pending);
         QVERIFY(text.contains("PB10AX4521"));
         QCOMPARE(text.contains(NumberForm(net)), !pending);
         QCOMPARE(text.contains("07-03-2024"), !pending);
@@ -253,6 +291,79 @@ private slots:
         for (const char* label : {"Phone", "Mobile", "Email", "TIN", "CST", "Deals in"})
             QVERIFY2(!text.contains(label), label);
         QVERIFY(!text.contains("layout") && !text.contains(".rpt"));
+    }
+
+    // Charges print as the statement shows them, and the two add up to the printed total.
+    void chargesAsTheStatementShowsThem_data() {
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<QString>("shown");  // 1st, 2nd, total
+        QTest::newRow("2.675 and 1.005") << 2.675 << 1.005 << "2.68 1.01 3.69";
+        QTest::newRow("999999.995 and 20.005")
+            << 999999.995 << 20.005 << "1000000.00 20.01 1000020.01";
+        QTest::newRow("50.555 and 1.005") << 50.555 << 1.005 << "50.56 1.01 51.57";
+    }
+    void chargesAsTheStatementShowsThem() {
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(QString, shown);
+        test::TestHome home;
+        PrintedSlip slip = sampleSlip();
+        slip.firstCharges = first;
+        slip.secondCharges = second;
+        const QString pdf = printedPdf(home, "built-in", slip);
+        const QStringList amounts = shown.split(' ');
+        const QStringList words = test::PdfText(pdf).simplified().split(' ');
+        const auto after = [&](const QString& label) {
+            const qsizetype i = words.indexOf(label);
+            return i >= 0 && i + 1 < words.size() ? words.at(i + 1) : QString();
+        };
+        QCOMPARE(after("1st"), amounts[0]);
+        QCOMPARE(after("2nd"), amounts[1]);
+        QVERIFY2(words.contains(amounts[2]), qPrintable(words.join(' ')));
+    }
+
+    // Long values on the slip, the built-in one and the delivered layout: a number or code is
+    // printed whole, a name that cannot be is visibly shortened, and no text is drawn over
+    // another.
+    void longValues_data() {
+        QTest::addColumn<QString>("layout");  // built-in, file
+        QTest::newRow("built-in") << "built-in";
+        QTest::newRow("file") << "file";
+    }
+    void longValues() {
+        QFETCH(QString, layout);
+        test::TestHome home;
+        PrintedSlip slip = sampleSlip();
+        slip.challanNo = "CH-0000000000000000000000000000000000000000012345";  // 49 characters
+        QStringList supplier;
+        while (supplier.join(' ').size() < 300) supplier << "Shri Ganesh Agro Traders Pvt Ltd";
+        slip.supplierName = supplier.join(' ').left(300);
+        slip.buyerName = QString(
+            "श्री लक्ष्मी नारायण कृषि उपज मंडी व्यापारी संघ सहकारी समिति "
+            "मर्यादित जिला परिषद कार्यालय के पास");
+        slip.gatePassNo = "GP-2024-000000000000000987654321";
+        slip.vehicleNo = "MH12AB1234/TRAILER-0000000009";
+        slip.grossWt = 999999999.125;
+        slip.netWt = 999993818.625;
+        const QList<PdfWord> words = pdfWords(printedPdf(home, layout, slip));
+        QString all;
+        for (const PdfWord& w : words) all += w.text;
+        // Numbers and codes whole, even when wrapped; the long names shortened with "…".
+        for (const QString& code : {slip.challanNo, slip.gatePassNo, slip.vehicleNo,
+                                    QString("999999999.125"), QString("Slip No. 12")})
+            QVERIFY2(all.contains(QString(code).remove(' ')), qPrintable(code));
+        // The buyer whole or shortened (the PDF's text of Devanagari keeps the plain letters).
+        QVERIFY(all.contains("ShriGaneshAgro") && all.contains("नारायण"));
+        QCOMPARE(all.count(QChar(0x2026)), all.contains("पास") ? 1 : 2);
+        for (qsizetype i = 0; i < words.size(); ++i)
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words[i].box.intersected(words[j].box);
+                QVERIFY2(
+                    both.width() * both.height() < 0.5,
+                    qPrintable(
+                        QString("\"%1\" is drawn over \"%2\"").arg(words[i].text, words[j].text)));
+            }
     }
 
     void deliveredCompanyRowHasNoMadeUpDetails() {

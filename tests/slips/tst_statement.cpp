@@ -719,10 +719,16 @@ private slots:
     }
 
     // The desktop finds no program for the workbook: one box says where the file is, and the
-    // file stays there.
+    // file stays there; also when what the desktop started reads its input.
+    void exportWithoutASpreadsheetProgram_data() {
+        QTest::addColumn<bool>("readsInput");
+        QTest::newRow("nothing started") << false;
+        QTest::newRow("a viewer reading its input") << true;
+    }
     void exportWithoutASpreadsheetProgram() {
+        QFETCH(bool, readsInput);
         Env env;
-        FakeXdgOpen desktop(3);
+        FakeXdgOpen desktop(3, readsInput);
         addVoucher(env.db(), slip(1, 12, kToday));
         auto w = openStatement();
         QTRY_COMPARE(slipNos(w.get()), QStringList{"12"});

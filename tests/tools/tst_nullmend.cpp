@@ -119,6 +119,20 @@ private slots:
         QCOMPARE(env.prompts.messageTexts(), QStringList({QStringLiteral("OK")}));
     }
 
+    // Field names that are words of SQL, as the rights table has them, are repaired like any.
+    void fieldsNamedAsSqlWords() {
+        Env env;
+        env.db->execute(QStringLiteral(
+            "INSERT INTO UserProfile (Position, Entry, \"Add\", Modify, \"Delete\", \"View\", "
+            "\"Print\") VALUES ('CLERK', 'Sales', NULL, 'Y', NULL, NULL, 'N')"));
+        env.type(QStringLiteral("UserProfile"));
+        env.press();
+        QCOMPARE(env.prompts.messageTexts(), QStringList({QStringLiteral("OK")}));
+        QCOMPARE(env.rows(QStringLiteral("SELECT \"Add\", Modify, \"Delete\", \"View\", "
+                                         "\"Print\" FROM UserProfile WHERE Position = 'CLERK'")),
+                 QStringList({QStringLiteral("|Y|||N")}));
+    }
+
     // Only a table of the database is taken; anything else is refused before any SQL runs on it.
     void unknownNamesAreRefused_data() {
         QTest::addColumn<QString>("name");
