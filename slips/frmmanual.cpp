@@ -33,8 +33,9 @@ QString frmManual::StoredTimeText(const QVariant& stored) const {
     return isNull(stored) ? QString() : stored.toString();
 }
 
-QString frmManual::ShownToTimeText(const QVariant& stored) const {
-    // A slip without its second weighing proposes the time of opening for it.
+QString frmManual::ShownToTimeText(const QVariant& stored, bool pending) const {
+    // A pending slip proposes the time of opening for its second weighing; a complete one
+    // shows what is stored, so that a correction records no weighing that never happened.
     const QString text = StoredTimeText(stored);
-    return text.isEmpty() ? TimeNowText() : text;
+    return text.isEmpty() && pending ? TimeNowText() : text;
 }

@@ -15,7 +15,7 @@ public:
 
 protected:
     QString StoredTimeText(const QVariant& stored) const override;
-    QString ShownToTimeText(const QVariant& stored) const override;
+    QString ShownToTimeText(const QVariant& stored, bool pending) const override;
 
     QLineEdit* txtFromTime;
     QLineEdit* txtToTime;

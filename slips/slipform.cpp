@@ -712,7 +712,7 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.bags = storedText(field("Bags"));
     s.wpb = storedText(field("WPB"));
     s.toDate = storedDate(field("ToDate"), dtpToDate);
-    s.toTime = ShownToTimeText(field("ToTime"));
+    s.toTime = ShownToTimeText(field("ToTime"), IsPending(Val(s.grossWt), Val(s.tareWt)));
     s.firstCharges = storedText(field("FirstCharges"));
     s.secondCharges = storedText(field("SecondCharges"));
     s.challanNo = storedTextOrEmpty(field("PurchaseBillNo"));

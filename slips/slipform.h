@@ -94,8 +94,10 @@ protected:
     virtual void WeighingStarted() {}
     // A stored weighing time as the window can show it (ShowSlip).
     virtual QString StoredTimeText(const QVariant& stored) const = 0;
-    // The second weighing's time as ShowSlip shows it.
-    virtual QString ShownToTimeText(const QVariant& stored) const { return StoredTimeText(stored); }
+    // The second weighing's time as ShowSlip shows it, for a slip still pending or not.
+    virtual QString ShownToTimeText(const QVariant& stored, bool /*pending*/) const {
+        return StoredTimeText(stored);
+    }
     // The box a reading of the weight goes into (see Weighing::readingGoesTo); none while
     // nothing is weighed.
     QLineEdit* WeighedBox() const;

@@ -197,27 +197,31 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
     }
 
-    // A slip opens with its stored second-weighing time. One without it (still pending) shows
-    // none in the automatic window, where a pick sets it, and the time of opening in the manual
-    // window, where the operator may type over it.
+    // A slip opens with its stored second-weighing time. A pending one without it shows none in
+    // the automatic window, where a pick sets it, and the time of opening in the manual window,
+    // where the operator may type over it. A complete slip never gets a time it was not given.
     void secondTimeOnOpening_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<double>("tare");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty / auto") << kAuto << QVariant("") << "";
-        QTest::newRow("stored / auto") << kAuto << QVariant("04:20 PM") << "04:20 PM";
-        QTest::newRow("empty / manual") << kManual << QVariant("") << "03:07:42 PM";
-        QTest::newRow("Null / manual") << kManual << QVariant() << "03:07:42 PM";
-        QTest::newRow("stored / manual") << kManual << QVariant("04:20:05 PM") << "04:20:05 PM";
+        QTest::newRow("empty / auto") << kAuto << QVariant("") << 0.0 << "";
+        QTest::newRow("stored / auto") << kAuto << QVariant("04:20 PM") << 0.0 << "04:20 PM";
+        QTest::newRow("empty / manual") << kManual << QVariant("") << 0.0 << "03:07:42 PM";
+        QTest::newRow("Null / manual") << kManual << QVariant() << 0.0 << "03:07:42 PM";
+        QTest::newRow("stored / manual")
+            << kManual << QVariant("04:20:05 PM") << 0.0 << "04:20:05 PM";
+        QTest::newRow("complete, empty / manual") << kManual << QVariant("") << 6180.0 << "";
     }
     void secondTimeOnOpening() {
         QFETCH(QString, window);
         QFETCH(QVariant, stored);
+        QFETCH(double, tare);
         QFETCH(QString, shown);
         Env env;
         Fields f = storedSlip(15, slipTypeOf(window), 12);
         setField(f, "ToTime", stored);
-        setField(f, "TareWt", 0.0);
+        setField(f, "TareWt", tare);
         addVoucher(env.db(), f);
         auto w = openWindow(window);
         env.clock.set(QDateTime(QDate(2024, 3, 6), QTime(15, 7, 42)));
@@ -227,7 +231,7 @@ private slots:
         QCOMPARE(w->FromTimeText(), QString("08:10 AM"));
         QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 3, 2));
         // Loading recomputes from the loaded boxes: no tare yet, so no net weight.
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
+        if (tare == 0) QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
     }
 
     // A row the window cannot show whole is not shown at all: the window is left cleared and
