@@ -156,6 +156,8 @@ UserStore::Outcome UserStore::updateUser(const UserRecord& rec) {
                      {QStringLiteral("UserPosition"), rec.position}};
     if (!hash.isEmpty()) fields.push_back({QStringLiteral("Password"), hash});
     db_.editRow(kUsers, kUserId, rec.userId, fields);
+    // A new name or password of one's own is still the account that logged in.
+    if (rec.userId == modVoucherModify::CurrentUserId) modVoucherModify::OwnAccountRewritten(db_);
     tx.commit();
     return Outcome::Done;
 }

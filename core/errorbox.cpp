@@ -17,8 +17,8 @@ QString ErrorBoxText(long number, const QString& description, ErrorBoxForm form)
 }
 
 void ShowErrorBox(const RuntimeError& e, ErrorBoxForm form) {
-    // No fault to report to the vendor: the user has only to log in again.
-    if (e.number() == err::AccountChanged) {
+    // No fault to report to the vendor: the user has only to log in again, or lacks the right.
+    if (e.number() == err::AccountChanged || e.number() == err::RightRefused) {
         MsgBox(e.description(), Buttons::Ok, Icon::Exclamation);
         return;
     }

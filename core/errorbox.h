@@ -12,7 +12,8 @@ namespace tolvane {
 enum class ErrorBoxForm { First, Second, Short };
 
 QString ErrorBoxText(long number, const QString& description, ErrorBoxForm form);
-// An err::AccountChanged is shown as its description alone, with the exclamation icon.
+// An err::AccountChanged or err::RightRefused is shown as its description alone, with the
+// exclamation icon.
 void ShowErrorBox(const RuntimeError& e, ErrorBoxForm form = ErrorBoxForm::First);
 // Turns any exception into the program's run-time error.
 RuntimeError AsRuntimeError(const std::exception& e);

@@ -6,6 +6,41 @@ namespace modVoucherModify {
 
 QString CurrentUserPosition;
 qint64 CurrentUserId = 0;
+
+namespace {
+// What tells the logged-in account from a later one given its number.
+QString loggedInName;
+QString loggedInPasswordHash;
+
+tolvane::RuntimeError accountChanged() {
+    return tolvane::RuntimeError(
+        tolvane::err::AccountChanged,
+        QStringLiteral("Your account was changed by another user: log in again."),
+        QStringLiteral("modVoucherModify"));
+}
+}  // namespace
+
+void LogIn(const tolvane::Row& user) {
+    CurrentUserId = user.value(QStringLiteral("UserID")).toLongLong();
+    CurrentUserPosition = user.text(QStringLiteral("UserPosition"));
+    loggedInName = user.text(QStringLiteral("UserName"));
+    loggedInPasswordHash = user.text(QStringLiteral("Password"));
+}
+
+void LogOut() {
+    CurrentUserId = 0;
+    CurrentUserPosition.clear();
+    loggedInName.clear();
+    loggedInPasswordHash.clear();
+}
+
+void OwnAccountRewritten(tolvane::Database& db) {
+    const auto row = db.firstRow(
+        QStringLiteral("SELECT UserID, UserName, Password, UserPosition FROM Users WHERE UserID = ?"),
+        {CurrentUserId});
+    if (!row) throw accountChanged();
+    LogIn(*row);
+}
 int ReportId = 0;
 QString ReportParam1;
 QString ReportParam2;
@@ -39,16 +74,31 @@ bool Allowed(const QString& entry, const QString& action) {
 }
 
 QString CheckLoggedInAccount(tolvane::Database& db) {
-    const auto row = db.firstRow(QStringLiteral("SELECT UserPosition FROM Users WHERE UserID = ?"),
-                                 {CurrentUserId});
-    // Nobody logged in holds no account either.
-    if (CurrentUserPosition.isEmpty() || !row || tolvane::isNull(row->at(0)) ||
-        row->at(0).toString() != CurrentUserPosition)
-        throw tolvane::RuntimeError(
-            tolvane::err::AccountChanged,
-            QStringLiteral("Your account was changed by another user: log in again."),
-            QStringLiteral("modVoucherModify"));
-    return row->at(0).toString();
+    const auto row = db.firstRow(
+        QStringLiteral("SELECT UserName, Password, UserPosition FROM Users WHERE UserID = ?"),
+        {CurrentUserId});
+    // Nobody logged in holds no account either. Names, hashes and positions compare exactly:
+    // a number handed on to a new account, or a name or password changed, is not the account
+    // that logged in.
+    const auto same = [&](int i, const QString& known) {
+        return !tolvane::isNull(row->at(i)) && row->at(i).toString() == known;
+    };
+    if (CurrentUserPosition.isEmpty() || !row || !same(0, loggedInName) ||
+        !same(1, loggedInPasswordHash) || !same(2, CurrentUserPosition))
+        throw accountChanged();
+    return CurrentUserPosition;
+}
+
+bool HoldsRight(tolvane::Database& db, const QString& entry, const QString& action) {
+    const QString position = CheckLoggedInAccount(db);
+    return !Denies(GetUserRight(db, position, entry, action));
+}
+
+void RequireRight(tolvane::Database& db, const QString& entry, const QString& action,
+                  const QString& refusal) {
+    if (!HoldsRight(db, entry, action))
+        throw tolvane::RuntimeError(tolvane::err::RightRefused, refusal,
+                                    QStringLiteral("modVoucherModify"));
 }
 
 QColor ColorFromNumber(qint64 number) {

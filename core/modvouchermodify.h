@@ -13,6 +13,15 @@ namespace modVoucherModify {
 extern QString CurrentUserPosition;
 // The UserID of the logged-in user; 0 until a login succeeds.
 extern qint64 CurrentUserId;
+// Sets the logged-in account from its row in Users as the login read it (UserID, UserName,
+// Password, UserPosition): the position, the number, and what tells this account from a later
+// one given the same number (its name and password hash, kept in memory only).
+void LogIn(const tolvane::Row& user);
+// No one is logged in.
+void LogOut();
+// The logged-in user rewrote their own account (name or password) in the write transaction open
+// on db: the session goes on as that account as it is stored now.
+void OwnAccountRewritten(tolvane::Database& db);
 // Which report the next preview shows, its file (relative to the program folder) and table.
 extern int ReportId;
 extern QString ReportParam1;
@@ -46,9 +55,18 @@ bool Allowed(const QString& entry, const QString& action);
 
 // The logged-in account as it is stored now; its position. A write that acts with the
 // logged-in user's rights calls it inside its write transaction: when the account was deleted,
-// or no longer holds the position it logged in with (compared exactly), it throws
+// is another account under the same number (another name or password hash than at login), or
+// no longer holds the position it logged in with (compared exactly), it throws
 // err::AccountChanged, whose box asks the user to log in again, and nothing may be written.
 QString CheckLoggedInAccount(tolvane::Database& db);
+// Whether the logged-in account, as stored now, holds the right as its position's rights are
+// stored now (through the deny rule). Call it inside the transaction of the write or read it
+// allows; it throws err::AccountChanged as CheckLoggedInAccount does.
+bool HoldsRight(tolvane::Database& db, const QString& entry, const QString& action);
+// The same, throwing err::RightRefused with the refusal as its description when the right is
+// not held, so that nothing is written.
+void RequireRight(tolvane::Database& db, const QString& entry, const QString& action,
+                  const QString& refusal);
 
 // A colour number (red in the low byte, then green, then blue) as a colour.
 QColor ColorFromNumber(qint64 number);

@@ -35,6 +35,7 @@ constexpr long CannotOpen = 3051;      // database file the program may not read
 constexpr long NoCurrentRecord = 3021; // read or edit with no current row
 constexpr long ItemNotFound = 3265;    // unknown field name
 constexpr long AccountChanged = 3033;  // the logged-in account was deleted or moved meanwhile
+constexpr long RightRefused = 3112;    // the position's rights as stored now do not allow it
 constexpr long CompanyRestored = 3734;  // a write found the data replaced by a restore elsewhere
 }  // namespace err
 

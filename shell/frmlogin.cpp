@@ -348,8 +348,7 @@ void frmLogin::cmdLogin_Click() {
                    Buttons::Ok, Icon::Exclamation);
             return;
         }
-        modVoucherModify::CurrentUserPosition = position;
-        modVoucherModify::CurrentUserId = user->value(QStringLiteral("UserID")).toLongLong();
+        modVoucherModify::LogIn(*user);
         const auto company = FirstCompanyRow(dbModule::Company());
         const QString companyName = company ? company->text(QStringLiteral("CompanyName")) : QString();
         const QString city = company ? company->text(QStringLiteral("City")) : QString();

@@ -56,11 +56,19 @@ struct AccountsEnv : Env {
         logIn(position,
               userId == 0 && position == QLatin1String("SUPER USER") ? qint64(1) : userId);
     }
-    void logIn(const QString& position, qint64 userId) {
-        modVoucherModify::CurrentUserPosition = position;
-        modVoucherModify::CurrentUserId = userId;
+    // As the account with that number is stored, under the test's position; a number with no
+    // account logs in as nobody who could write. By value: the position may be the global
+    // that logging in rewrites.
+    void logIn(QString position, qint64 userId) {
+        if (db().hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserID = ?"), {userId})) {
+            tolvane::test::logInAs(userId, &db(), position);
+        } else {
+            modVoucherModify::LogOut();
+            modVoucherModify::CurrentUserPosition = position;
+            modVoucherModify::CurrentUserId = userId;
+        }
     }
-    ~AccountsEnv() { modVoucherModify::CurrentUserId = 0; }
+    ~AccountsEnv() { modVoucherModify::LogOut(); }
     void addUser(qint64 id, const QString& name, const QString& position,
                  const QString& password = QStringLiteral("pw")) {
         db().addRow(QStringLiteral("Users"),
@@ -69,6 +77,8 @@ struct AccountsEnv : Env {
                      {QStringLiteral("UserFullName"), name},
                      {QStringLiteral("UserPosition"), position},
                      {QStringLiteral("Password"), HashPassword(password)}});
+        // The session of that number, begun before its account was added, is this account's.
+        if (id == modVoucherModify::CurrentUserId) logIn(modVoucherModify::CurrentUserPosition, id);
     }
     // A position with the next number and no rights rows.
     void addPosition(const QString& name) {

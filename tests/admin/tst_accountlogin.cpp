@@ -38,8 +38,7 @@ void logIn(const QString& user, const QString& password) {
 void logOut() {
     if (frmLogin::instance()) delete frmLogin::instance();
     if (MdiMain::exists()) delete MdiMain::instance();
-    modVoucherModify::CurrentUserPosition.clear();
-    modVoucherModify::CurrentUserId = 0;
+    modVoucherModify::LogOut();
     settle();
 }
 

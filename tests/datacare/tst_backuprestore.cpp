@@ -158,8 +158,7 @@ private slots:
         clock_.set(kNow);
         setClock(&clock_);
         // Logged in as the delivered ADMIN.
-        modVoucherModify::CurrentUserPosition = "SUPER USER";
-        modVoucherModify::CurrentUserId = 1;
+        test::logInAs(1);
         MdiMain::setExitHandler([] {});
     }
     void cleanup() {
@@ -168,8 +167,7 @@ private slots:
             if (w->testAttribute(Qt::WA_DeleteOnClose)) w->close();
         QTest::qWait(0);
         setClock(nullptr);
-        modVoucherModify::CurrentUserPosition.clear();
-        modVoucherModify::CurrentUserId = 0;
+        modVoucherModify::LogOut();
     }
 
     // What the operator does: back up from the Company menu, delete a slip, restore, and the

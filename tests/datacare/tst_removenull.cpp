@@ -56,12 +56,10 @@ class tst_RemoveNull : public QObject {
 private slots:
     // Logged in as the delivered ADMIN.
     void init() {
-        modVoucherModify::CurrentUserPosition = QStringLiteral("SUPER USER");
-        modVoucherModify::CurrentUserId = 1;
+        test::logInAs(1);
     }
     void cleanup() {
-        modVoucherModify::CurrentUserPosition.clear();
-        modVoucherModify::CurrentUserId = 0;
+        modVoucherModify::LogOut();
     }
 
     void valuesByField_data() {

@@ -2,6 +2,8 @@
 
 #include "core/database.h"
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
+#include "core/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,6 +69,20 @@ QString PdfText(const QString& path) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!p.waitForFinished(20000)) qFatal("pdftotext did not finish");
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void logInAs(qint64 userId, Database* db, const QString& testPosition) {
+    const QString position = testPosition;  // a copy: it may be the global LogIn rewrites
+    std::shared_ptr<Database> delivered;
+    if (!db) {
+        delivered = Database::openReadOnly(QDir(pristineFolder()).filePath(QStringLiteral("Bookwell12.mdb")),
+                                           DatabasePassword());
+        db = delivered.get();
+    }
+    const auto row = db->firstRow(QStringLiteral("SELECT * FROM Users WHERE UserID = ?"), {userId});
+    if (!row) qFatal("no user %lld to log in as", userId);
+    modVoucherModify::LogIn(*row);
+    if (!position.isEmpty()) modVoucherModify::CurrentUserPosition = position;
 }
 
 QString pristineFolder() {

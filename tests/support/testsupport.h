@@ -95,6 +95,11 @@ QByteArray fileBytes(const QString& path);
 // Every table's rows (in rowid order) and the whole schema, as text.
 QStringList contents(Database& db);
 
+// Logs in as the user with that number as db stores it; with no database, as the delivered
+// company database stores it (the delivered ADMIN is number 1). A test's own position replaces
+// the stored one when given, for a session that no longer matches its account.
+void logInAs(qint64 userId, Database* db = nullptr, const QString& position = {});
+
 // The text of a PDF file as pdftotext lays it out.
 QString PdfText(const QString& path);
 
