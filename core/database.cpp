@@ -144,6 +144,21 @@ QString quoteIdent(const QString& name) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+bool sameStoredValue(const QVariant& was, const QVariant& is) {
+    const auto empty = [](const QVariant& v) {
+        if (isNull(v)) return true;
+        switch (v.metaType().id()) {
+        case QMetaType::QString: return v.toString().isEmpty();
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double: return v.toDouble() == 0;
+        default: return false;
+        }
+    };
+    if (isNull(was) || isNull(is)) return empty(was) && empty(is);
+    return was.metaType() == is.metaType() && was == is;
+}
+
 QString dateToStored(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString dateTimeToStored(const QDateTime& dt) {

@@ -22,6 +22,12 @@ namespace tolvane {
 // Null is an invalid QVariant; the empty text is a valid, empty QString.
 inline bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// Whether a stored value is still the one read before, as a window that shows it sees it: the
+// same kind of value and the same value (a text changed only in letter case is changed), except
+// that a Null and its type's empty value (the empty text, the number 0) are the same, as the
+// Null repair turns one into the other without changing what a window shows.
+bool sameStoredValue(const QVariant& was, const QVariant& is);
+
 // Dates are stored as ISO text: "yyyy-MM-dd", plus " hh:mm:ss" when the time is not midnight.
 QString dateToStored(const QDate& d);
 QString dateTimeToStored(const QDateTime& dt);

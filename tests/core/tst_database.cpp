@@ -110,6 +110,33 @@ private slots:
         QVERIFY(!storedToDateTime(QStringLiteral("yesterday")).isValid());
     }
 
+    // A stored value compared with the one read before: a Null and the empty value of a type are
+    // one value, anything else counts its kind and letter case.
+    void sameStoredValues_data() {
+        QTest::addColumn<QVariant>("was");
+        QTest::addColumn<QVariant>("is");
+        QTest::addColumn<bool>("same");
+        const QVariant null;
+        // clang-format off
+        QTest::newRow("Null and the empty text") << null << QVariant(QString("")) << true;
+        QTest::newRow("0 and Null") << QVariant(qint64(0)) << null << true;
+        QTest::newRow("0.0 and Null") << QVariant(0.0) << null << true;
+        QTest::newRow("Null and Null") << null << null << true;
+        QTest::newRow("Null and a text") << null << QVariant(QString("x")) << false;
+        QTest::newRow("5 and Null") << QVariant(qint64(5)) << null << false;
+        QTest::newRow("the empty text and 0") << QVariant(QString("")) << QVariant(qint64(0)) << false;
+        QTest::newRow("texts in other case") << QVariant(QString("ab")) << QVariant(QString("AB")) << false;
+        QTest::newRow("the same number") << QVariant(2.675) << QVariant(2.675) << true;
+        QTest::newRow("a whole number and a real") << QVariant(qint64(5)) << QVariant(5.0) << false;
+        // clang-format on
+    }
+    void sameStoredValues() {
+        QFETCH(QVariant, was);
+        QFETCH(QVariant, is);
+        QFETCH(bool, same);
+        QCOMPARE(sameStoredValue(was, is), same);
+    }
+
     void openFailures() {
         TestHome home;
         const QString missing = home.file(QStringLiteral("Nowhere.mdb"));
