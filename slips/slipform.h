@@ -6,6 +6,7 @@
 #include "slips/weighing.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -63,12 +64,11 @@ public:
     virtual QString ToTimeText() const = 0;
     virtual void SetToTimeText(const QString& text) = 0;
 
-    // The slip as the controls show it now, for printing.
-    tolvane::PrintedSlip CurrentPrintedSlip() const;
-    // Prints the slip the controls show.
-    void PrintSlip();
-    // Prints a slip taken from the controls earlier (before a question was asked).
+    // Prints a stored slip.
     void PrintSlip(const tolvane::PrintedSlip& slip);
+    // Prints the stored slip on show as it is stored, and only while the window shows it so:
+    // entries not saved, or a row changed elsewhere since it was shown, are told and nothing
+    // is printed.
     void cmdPrint_Click();
 
 signals:
@@ -98,8 +98,12 @@ protected:
     virtual QString ShownToTimeText(const QVariant& stored, bool /*pending*/) const {
         return StoredTimeText(stored);
     }
-    // The box a reading of the weight goes into (see Weighing::readingGoesTo); none while
-    // nothing is weighed.
+    // A reading of the indicator: the weight it carries, or none when the indicator has gone
+    // silent. It goes into the box of the weighing under way (Weighing::readingGoesTo), the
+    // net with it; nothing is weighed, nothing changes. While a save is under way the latest
+    // reading waits, and is taken once the save has ended.
+    void TakeReading(const std::optional<QString>& weight);
+    // The box a reading of the weight goes into; none while nothing is weighed.
     QLineEdit* WeighedBox() const;
     // The time of day in the window's time format.
     QString TimeNowText() const;
@@ -111,7 +115,9 @@ protected:
     // so does the net of a pending slip.
     void CalculateWeights();
     void cmdSave_Click();
-    void SaveSlip();
+    // Stores the slip taken when Save was pressed, then prints the row stored when the settings
+    // ask for it, and clears the window.
+    void SaveSlip(const tolvane::SlipRecord& slip);
     void cmdDelete_Click();
     void cmdClose_Click();
     // Empties the window for a new slip, dated today, and refills the four name lists.
@@ -191,7 +197,20 @@ private:
     void cmdNext_Click();
     void cmdLast_Click();
     void EntryBox_GotFocus(QWidget* box);
+    // The slip as the controls show it.
     tolvane::SlipRecord SlipFromControls() const;
+    // The slip a save stores, taken once when Save is pressed: the controls, with the dates and
+    // times of the weighings it records. A second weighing's date and time go with its weight
+    // only; a new slip whose first weighing has no time is weighed at the save.
+    tolvane::SlipRecord SlipToSave() const;
+    // The slip on show was cleared, begun, shown or picked: its entries as they stand now are
+    // the ones the operator has not changed, and a picked slip's stored weight takes no typing.
+    void TakeEntriesAsShown();
+    // Whether the operator changed an entry since (a weight read counts as one).
+    bool EntriesChanged() const;
+    // Navigation leaves a slip with entries not saved only once the operator agrees. True when
+    // the slip stays.
+    bool LeavingRefused();
     // A stored row as the controls will show it, checked whole before anything is shown.
     struct ShownSlip;
     ShownSlip ReadShownSlip(const tolvane::Row& row) const;
@@ -210,8 +229,9 @@ private:
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
     // Adds a new slip whose number was typed; when another slip holds the number, only after
-    // the operator agrees to a second slip of it. The new VoucherID, or 0 when nothing is stored.
-    qint64 AddTypedSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    // the operator agrees to a second slip of it. The row stored, or none.
+    std::optional<tolvane::Row> AddTypedSlip(tolvane::SlipStore& store,
+                                             const tolvane::SlipRecord& slip);
     // The delete question, naming the slip on show as stored.
     QString DeleteQuestion() const;
     // The stored row of the slip on show as it was read; "No current record." without one.
@@ -220,7 +240,7 @@ private:
     // they say so, write nothing and show the row as it is now. True when written.
     bool RewriteShownSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
     bool DeleteShownSlip();
-    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone);
+    void TellShownSlipChanged(const std::optional<tolvane::Row>& now, const QString& notDone);
     // Print and Delete work on a stored slip on show, and only then.
     void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
@@ -228,9 +248,10 @@ private:
     // A right of the logged-in position on the window's entry (or the one given), refused with
     // the message in a box. True when refused.
     bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
-    // Refuses a save whose weighing has no weight, naming the box, and asks before a complete
-    // slip whose tare exceeds its gross is saved. True when the save is not to go ahead.
-    bool WeighingRefused();
+    // Refuses a save whose weighing has no weight, naming the box, or that would give a picked
+    // slip another number, and asks before a complete slip whose tare exceeds its gross is
+    // saved. True when the save is not to go ahead.
+    bool WeighingRefused(const tolvane::SlipRecord& slip);
     // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
     // window shows it; a second weighing taken here needs this window's right alone.
     bool StoredKindRefused(const QString& action, const QString& message);
@@ -253,4 +274,20 @@ private:
     // The stored row of the slip on show, as it was read when it was shown: where navigation
     // steps on from, and what a save or delete expects to find.
     std::optional<tolvane::Row> shownRow_;
+    // The entries of the slip on show before the operator changed any (TakeEntriesAsShown).
+    tolvane::SlipRecord entriesShown_;
+    // A save is under way for the life of one of these: readings wait, and the latest is
+    // taken once it has ended.
+    class SaveUnderWay {
+    public:
+        explicit SaveUnderWay(SlipForm* form);
+        ~SaveUnderWay();
+        SaveUnderWay(const SaveUnderWay&) = delete;
+        SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+
+    private:
+        QPointer<SlipForm> form_;
+    };
+    bool saving_ = false;
+    std::optional<std::optional<QString>> heldReading_;  // the latest reading that waits
 };

@@ -98,8 +98,9 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
         s.vchNo = double(*next.number);
     }
     const qint64 id = addSlip(s);
+    std::optional<Row> stored = storedSlip(id);
     tx.commit();
-    return {id, s.vchNo};
+    return {id, s.vchNo, std::move(*stored)};
 }
 
 SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
@@ -113,8 +114,9 @@ SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool second
         if (holder) return {0, std::move(holder)};
     }
     const qint64 id = addSlip(slip);
+    std::optional<Row> stored = storedSlip(id);
     tx.commit();
-    return {id, std::nullopt};
+    return {id, std::nullopt, std::move(stored)};
 }
 
 bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
@@ -156,6 +158,12 @@ SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown) {
     db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
     tx.commit();
     return {true, std::nullopt};
+}
+
+SlipStore::ShownRead SlipStore::shownSlipNow(const Row& shown) {
+    std::optional<Row> now = storedSlip(shown.value(kVoucherId));
+    const bool same = stillShown(shown, now);
+    return {same, std::move(now)};
 }
 
 Recordset SlipStore::slipById(double voucherId) {

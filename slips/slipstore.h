@@ -35,6 +35,7 @@ struct SlipRecord {
     double secondCharges = 0;
     QString challanNo;   // PurchaseBillNo
     QString gatePassNo;  // GRRRNo
+    bool operator==(const SlipRecord&) const = default;
 };
 
 // The ranges the slip's numbers must keep. Slip numbers are long integers; weights, counts and
@@ -77,6 +78,7 @@ public:
     struct AddedSlip {
         qint64 voucherId = 0;
         double vchNo = 0;  // the slip number stored
+        Row stored;        // the row as this save wrote it
     };
     AddedSlip addProposedSlip(const SlipRecord& slip);
     // Adds a slip whose number was typed. Unless secondOfNumber, a weigh slip that already
@@ -86,6 +88,7 @@ public:
     struct TypedSlip {
         qint64 voucherId = 0;
         std::optional<Row> holder;
+        std::optional<Row> stored;  // the row as this save wrote it; none when not stored
     };
     TypedSlip addTypedSlip(const SlipRecord& slip, bool secondOfNumber);
     // A save or delete of a stored slip that a window shows, given the row as the window read
@@ -100,6 +103,13 @@ public:
     // Rewrites the 23 fields of the shown slip's row.
     ShownWrite rewriteShownSlip(const Row& shown, const SlipRecord& slip);
     ShownWrite deleteShownSlip(const Row& shown);
+    // The shown slip's row as stored now (none once it is gone), and whether it is still the
+    // row as read.
+    struct ShownRead {
+        bool same = false;
+        std::optional<Row> now;
+    };
+    ShownRead shownSlipNow(const Row& shown);
     // The row with that VoucherID, whatever its kind; empty when there is none.
     Recordset slipById(double voucherId);
     std::optional<Row> storedSlip(const QVariant& voucherId);

@@ -28,6 +28,41 @@ QVariant companyField(const std::optional<Row>& company, const char* name) {
 }
 }  // namespace
 
+PrintedSlip PrintedSlipOf(const Row& stored) {
+    const auto text = [&stored](const char* name) {
+        const QVariant& v = stored.value(QString::fromLatin1(name));
+        return isNull(v) ? QString() : v.toString();
+    };
+    const auto number = [&stored](const char* name) {
+        return stored.value(QString::fromLatin1(name)).toDouble();
+    };
+    const auto date = [&stored](const char* name) {
+        return storedToDateTime(stored.value(QString::fromLatin1(name))).date();
+    };
+    PrintedSlip p;
+    p.grossTare = text("GrossTare");
+    p.vchNo = NumberForm(number("VchNo"));
+    p.grossWt = number("GrossWt");
+    p.tareWt = number("TareWt");
+    p.bagsWt = number("BagsWt");
+    p.netWt = number("NetWt");
+    p.firstCharges = number("FirstCharges");
+    p.secondCharges = number("SecondCharges");
+    p.bags = number("Bags");
+    p.wpb = number("WPB");
+    p.vehicleNo = text("VehicleNo");
+    p.supplierName = text("SupplierName");
+    p.buyerName = text("BuyerName");
+    p.itemName = text("ItemName");
+    p.fromDate = date("FromDate");
+    p.toDate = date("ToDate");
+    p.fromTime = text("FromTime");
+    p.toTime = text("ToTime");
+    p.challanNo = text("PurchaseBillNo");
+    p.gatePassNo = text("GRRRNo");
+    return p;
+}
+
 Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
     // The total is the sum of the two charges as the slip and the statement show them, each to
     // two decimals, so that the printed amounts add up.

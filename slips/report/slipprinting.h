@@ -9,7 +9,7 @@ class QPagedPaintDevice;
 
 namespace tolvane {
 
-// A slip as its window shows it at the moment it is printed.
+// A slip as it is printed.
 struct PrintedSlip {
     QString grossTare;   // "Gross" or "Tare"
     QString vchNo;       // the slip-number box's text
@@ -20,6 +20,9 @@ struct PrintedSlip {
     QString fromTime, toTime;
     QString challanNo, gatePassNo;
 };
+
+// A stored Voucher row as it is printed: every value as stored, a Null text as the empty one.
+PrintedSlip PrintedSlipOf(const Row& stored);
 
 // The row a print stages in Printing. The total charges (N9) add the two charges as they are
 // shown, each rounded to two decimals.
