@@ -542,18 +542,21 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
 qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
     const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
     if (!added.holder) return added.voucherId;
-    const Row& other = *added.holder;
-    const QDateTime date = storedToDateTime(other.value(QStringLiteral("FromDate")));
+    if (!SecondOfNumberAgreed(slip.vchNo, *added.holder)) return 0;
+    return store.addTypedSlip(slip, true).voucherId;
+}
+
+bool SlipForm::SecondOfNumberAgreed(double vchNo, const Row& holder) {
+    const QDateTime date = storedToDateTime(holder.value(QStringLiteral("FromDate")));
     QPointer<SlipForm> self(this);
     const Answer answer =
         MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
                               "Save this one as a second Slip No. %1?")
-                   .arg(NumberForm(slip.vchNo),
-                        SlipStore::valueText(other.value(QStringLiteral("VehicleNo"))),
+                   .arg(NumberForm(vchNo),
+                        SlipStore::valueText(holder.value(QStringLiteral("VehicleNo"))),
                         QLocale().toString(date.date(), QLocale::ShortFormat)),
                Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
-    if (!self || answer != Answer::Yes) return 0;
-    return store.addTypedSlip(slip, true).voucherId;
+    return self && answer == Answer::Yes;
 }
 
 QString SlipForm::DeleteQuestion() const {
@@ -573,9 +576,13 @@ const Row& SlipForm::ShownRow() const {
 }
 
 bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
-    const SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    if (done.holder) {
+        if (!SecondOfNumberAgreed(slip.vchNo, *done.holder)) return false;
+        done = store.rewriteShownSlip(ShownRow(), slip, true);
+    }
     if (!done.written) {
-        TellShownSlipChanged(done, QStringLiteral("saved"));
+        TellShownSlipChanged(done, QStringLiteral("saved"), slip);
         return false;
     }
     // Should the window keep the slip on show (a later step failing), a further save
@@ -587,21 +594,60 @@ bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
 bool SlipForm::DeleteShownSlip() {
     const SlipStore::ShownWrite done = SlipStore::company().deleteShownSlip(ShownRow());
     if (done.written) return true;
-    TellShownSlipChanged(done, QStringLiteral("deleted"));
+    TellShownSlipChanged(done, QStringLiteral("deleted"), SlipFromControls());
     return false;
 }
 
-void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone) {
+void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone,
+                                    const SlipRecord& entries) {
+    const Row shown = ShownRow();
+    const QString slip = QStringLiteral("Slip No. %1 was %2 in another window since it was shown here")
+                             .arg(SlipStore::valueText(shown.value(QStringLiteral("VchNo"))),
+                                  found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
+    const bool saving = notDone == QLatin1String("saved");
+    QString text;
+    if (found.now)
+        text = QStringLiteral("%1: nothing was %2. It is shown as it is now, with the entries "
+                              "made here where the other window changed nothing%3.")
+                   .arg(slip, notDone,
+                        saving ? QStringLiteral(": save again to store them") : QString());
+    else if (saving)
+        text = slip + QStringLiteral(": nothing was saved. The entries made here stay on screen as "
+                                     "a new slip: save again to store it.");
+    else
+        text = slip + QLatin1Char('.');
     QPointer<SlipForm> self(this);
-    MsgBox(QStringLiteral("Slip No. %1 was changed in another window since it was shown here: "
-                          "nothing was %2. Show it again to see it as it is now.")
-               .arg(SlipStore::valueText(ShownRow().value(QStringLiteral("VchNo"))), notDone),
-           Buttons::Ok, Icon::Exclamation, windowTitle());
+    MsgBox(text, Buttons::Ok, Icon::Exclamation, windowTitle());
     if (!self) return;
-    // The operator's entries give way to the slip as stored now, or to an empty window.
-    ClearSlipForm();
-    if (found.now) ShowSlip(*found.now);
+    if (found.now)
+        ShowWithEntries(shown, entries, *found.now);
+    else if (saving)
+        KeepAsNewSlip();
+    else
+        ClearSlipForm();
     EnableShownSlipCommands();
+}
+
+void SlipForm::ShowWithEntries(const Row& shown, const SlipRecord& entries, const Row& now) {
+    const bool picked = weighing_.state() == Weighing::State::Picked;
+    // Shown over what is on screen, not after clearing it: a row the window cannot show leaves
+    // the entries where they are.
+    ShowSlip(SlipStore::withEntries(shown, entries, now));
+    // A later save expects the slip as stored now. A pick goes on while the weight it takes is
+    // still missing there, so the weight read or typed for it stays in its box.
+    shownRow_ = now;
+    const double gross = Val(SlipStore::valueText(now.value(QStringLiteral("GrossWt"))));
+    const double tare = Val(SlipStore::valueText(now.value(QStringLiteral("TareWt"))));
+    const QVariant& kind = now.value(QStringLiteral("GrossTare"));
+    weighing_.shown(gross, tare, isNull(kind) ? QString() : kind.toString());
+    if (picked && IsPending(gross, tare)) weighing_.picked();
+}
+
+void SlipForm::KeepAsNewSlip() {
+    // Nothing of the window changes but that it no longer stands for a stored row.
+    shownRow_.reset();
+    txtVoucherID->setText(QString());
+    weighing_.cleared();
 }
 
 void SlipForm::EnableShownSlipCommands() {

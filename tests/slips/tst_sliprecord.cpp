@@ -736,19 +736,24 @@ private slots:
     }
 
     // A typed slip number that another slip holds is saved only when the operator agrees to
-    // a second slip of that number; a free typed number is saved without a word.
+    // a second slip of that number, for a new slip and for a stored one whose number is changed;
+    // a free typed number, or a stored slip's own, is saved without a word.
     void typedTakenNumber_data() {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("slip");  // "new", or "stored" (No. 7, then retyped)
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("answer");  // -1: no question
-        for (const QString& w : {kAuto, kManual}) {
-            QTest::addRow("taken, No / %s", qPrintable(w)) << w << "2" << int(Answer::No);
-            QTest::addRow("taken, Yes / %s", qPrintable(w)) << w << "2" << int(Answer::Yes);
-            QTest::addRow("free / %s", qPrintable(w)) << w << "5" << -1;
-        }
+        for (const QString& w : {kAuto, kManual})
+            for (const char* slip : {"new", "stored"}) {
+                QTest::addRow("%s, taken, No / %s", slip, qPrintable(w)) << w << slip << "2" << int(Answer::No);
+                QTest::addRow("%s, taken, Yes / %s", slip, qPrintable(w)) << w << slip << "2" << int(Answer::Yes);
+                QTest::addRow("%s, free / %s", slip, qPrintable(w)) << w << slip << "5" << -1;
+            }
+        QTest::newRow("stored, its own number / manual") << kManual << "stored" << "7" << -1;
     }
     void typedTakenNumber() {
         QFETCH(QString, window);
+        QFETCH(QString, slip);
         QFETCH(QString, typed);
         QFETCH(int, answer);
         Env env;
@@ -761,14 +766,30 @@ private slots:
                                   {"VehicleNo", vehicle},
                                   {"FromDate", date}});
         auto w = openWindow(window);
-        beginSlip(w.get());
+        const bool stored = slip == "stored";
+        if (stored) {
+            addVoucher(env.db(), {{"VoucherID", 3}, {"TransactionType", "Weight Slip"},
+                                  {"OT1", slipTypeOf(window)}, {"GrossTare", "Gross"},
+                                  {"VchNo", 7}, {"FromDate", "2024-03-05"},
+                                  {"ToDate", "2024-03-05"}, {"FromTime", "09:00 AM"},
+                                  {"ToTime", ""}, {"GrossWt", 15200}, {"TareWt", 0},
+                                  {"BagsWt", 0}, {"NetWt", 0}, {"VehicleNo", "KA07"},
+                                  {"SupplierName", ""}, {"Bags", 0}, {"WPB", 0},
+                                  {"ItemName", ""}, {"BuyerName", ""}, {"FirstCharges", 0},
+                                  {"SecondCharges", 0}});
+            showStored(w.get(), 3);
+        } else {
+            beginSlip(w.get());
+        }
         typeInto(box(w.get(), "txtVchNo"), typed);
-        box(w.get(), "txtGrossWt")->setText("1500");
+        box(w.get(), "txtGrossWt")->setText("15300");
         if (answer >= 0) env.prompts.answer(Answer(answer));
         save(w.get());
+        const qint64 id = 3;  // the new slip's, or the stored one's
         if (answer < 0) {
             QCOMPARE(env.prompts.asked().size(), 0);
-            QCOMPARE(env.count("VchNo = 5"), qint64(1));
+            QCOMPARE(env.row(id).number("VchNo"), typed.toDouble());
+            QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
             return;
         }
         QCOMPARE(env.prompts.asked().size(), 1);
@@ -781,14 +802,17 @@ private slots:
         QCOMPARE(q.defaultAnswer, Answer::No);
         if (Answer(answer) == Answer::No) {
             // Nothing stored; the window keeps the slip as it was, for another number.
-            QCOMPARE(env.count(), qint64(2));
-            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(env.count("VchNo = 2"), qint64(2));
+            QCOMPARE(env.count(), qint64(stored ? 3 : 2));
+            if (stored) QCOMPARE(env.row(id).number("GrossWt"), 15200.0);
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), stored ? QString("3") : QString());
             QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("2"));
-            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("1500"));
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("15300"));
             return;
         }
         QCOMPARE(env.count("VchNo = 2"), qint64(3));
-        QCOMPARE(env.row(3).number("GrossWt"), 1500.0);
+        QCOMPARE(env.count(), qint64(3));
+        QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
     }
 
@@ -835,13 +859,26 @@ private slots:
         save(w.get());
         showStored(w.get(), 1);
         env.db().execute("DELETE FROM Voucher WHERE VoucherID = 1");
+        typeInto(box(w.get(), "txtChallanNo"), "CH-9");
         save(w.get());
         QCOMPARE(env.prompts.messageTexts(),
-                 QStringList{"Slip No. 1 was changed in another window since it was shown here: "
-                             "nothing was saved. Show it again to see it as it is now."});
+                 QStringList{"Slip No. 1 was deleted in another window since it was shown here: "
+                             "nothing was saved. The entries made here stay on screen as a new "
+                             "slip: save again to store it."});
         QCOMPARE(env.count(), qint64(0));
+        // Nothing typed is lost: the slip stays on screen, no longer standing for a stored row.
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("700"));
+        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH-9"));
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        env.prompts.clear();
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.onlyRow();
+        QCOMPARE(r.number("GrossWt"), 700.0);
+        QCOMPARE(r.text("PurchaseBillNo"), QString("CH-9"));
+        QCOMPARE(r.number("VchNo"), 1.0);
     }
 
     // A shown Save or Delete button is not a right: each command checks its own.
