@@ -549,13 +549,12 @@ qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
 bool SlipForm::SecondOfNumberAgreed(double vchNo, const Row& holder) {
     const QDateTime date = storedToDateTime(holder.value(QStringLiteral("FromDate")));
     QPointer<SlipForm> self(this);
-    const Answer answer =
-        MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
-                              "Save this one as a second Slip No. %1?")
-                   .arg(NumberForm(vchNo),
-                        SlipStore::valueText(holder.value(QStringLiteral("VehicleNo"))),
-                        QLocale().toString(date.date(), QLocale::ShortFormat)),
-               Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    const Answer answer = MsgBox(
+        QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
+                       "Save this one as a second Slip No. %1?")
+            .arg(NumberForm(vchNo), SlipStore::valueText(holder.value(QStringLiteral("VehicleNo"))),
+                 QLocale().toString(date.date(), QLocale::ShortFormat)),
+        Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
     return self && answer == Answer::Yes;
 }
 
@@ -601,19 +600,22 @@ bool SlipForm::DeleteShownSlip() {
 void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone,
                                     const SlipRecord& entries) {
     const Row shown = ShownRow();
-    const QString slip = QStringLiteral("Slip No. %1 was %2 in another window since it was shown here")
-                             .arg(SlipStore::valueText(shown.value(QStringLiteral("VchNo"))),
-                                  found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
+    const QString slip =
+        QStringLiteral("Slip No. %1 was %2 in another window since it was shown here")
+            .arg(SlipStore::valueText(shown.value(QStringLiteral("VchNo"))),
+                 found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
     const bool saving = notDone == QLatin1String("saved");
     QString text;
     if (found.now)
-        text = QStringLiteral("%1: nothing was %2. It is shown as it is now, with the entries "
-                              "made here where the other window changed nothing%3.")
+        text = QStringLiteral(
+                   "%1: nothing was %2. It is shown as it is now, with the entries "
+                   "made here where the other window changed nothing%3.")
                    .arg(slip, notDone,
                         saving ? QStringLiteral(": save again to store them") : QString());
     else if (saving)
-        text = slip + QStringLiteral(": nothing was saved. The entries made here stay on screen as "
-                                     "a new slip: save again to store it.");
+        text = slip + QStringLiteral(
+                          ": nothing was saved. The entries made here stay on screen as "
+                          "a new slip: save again to store it.");
     else
         text = slip + QLatin1Char('.');
     QPointer<SlipForm> self(this);

@@ -128,19 +128,22 @@ namespace {
 // number by its value, a date by its day, a text exactly; Null as the empty text or 0.
 bool sameAsStored(const QVariant& entry, const QVariant& stored) {
     switch (entry.metaType().id()) {
-    case QMetaType::QDate:
-        return storedToDateTime(stored).date() == entry.toDate();
-    case QMetaType::Double:
-        if (isNull(stored)) return entry.toDouble() == 0;
-        switch (stored.metaType().id()) {
+        case QMetaType::QDate:
+            return storedToDateTime(stored).date() == entry.toDate();
         case QMetaType::Double:
-        case QMetaType::LongLong:
-        case QMetaType::Int: return stored.toDouble() == entry.toDouble();
-        default: return false;
-        }
-    default:
-        if (isNull(stored)) return entry.toString().isEmpty();
-        return stored.metaType().id() == QMetaType::QString && stored.toString() == entry.toString();
+            if (isNull(stored)) return entry.toDouble() == 0;
+            switch (stored.metaType().id()) {
+                case QMetaType::Double:
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    return stored.toDouble() == entry.toDouble();
+                default:
+                    return false;
+            }
+        default:
+            if (isNull(stored)) return entry.toString().isEmpty();
+            return stored.metaType().id() == QMetaType::QString &&
+                   stored.toString() == entry.toString();
     }
 }
 
@@ -189,7 +192,8 @@ SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRe
     std::optional<Row> now = storedSlip(id);
     if (!stillShown(shown, now)) return {false, now, std::nullopt};
     // A number changed to another slip's asks as a new slip's does; one kept is the slip's own.
-    if (!secondOfNumber && !sameAsStored(QVariant(slip.vchNo), shown.value(QStringLiteral("VchNo"))))
+    if (!secondOfNumber &&
+        !sameAsStored(QVariant(slip.vchNo), shown.value(QStringLiteral("VchNo"))))
         if (std::optional<Row> holder = numberHolder(slip.vchNo, id))
             return {false, now, std::move(holder)};
     SlipRecord s = slip;

@@ -74,7 +74,8 @@ private slots:
                 for (const char* action : {"save", "delete"})
                     QTest::addRow("%s, %s / %s", meanwhile, action, qPrintable(w))
                         << w << meanwhile << action;
-            QTest::addRow("Null repair, save / %s", qPrintable(w)) << w << "Null repair" << "save";
+            QTest::addRow("Null repair, save / %s", qPrintable(w)) << w << "Null repair"
+                                                                   << "save";
         }
     }
     void staleWindow() {

@@ -745,11 +745,14 @@ private slots:
         QTest::addColumn<int>("answer");  // -1: no question
         for (const QString& w : {kAuto, kManual})
             for (const char* slip : {"new", "stored"}) {
-                QTest::addRow("%s, taken, No / %s", slip, qPrintable(w)) << w << slip << "2" << int(Answer::No);
-                QTest::addRow("%s, taken, Yes / %s", slip, qPrintable(w)) << w << slip << "2" << int(Answer::Yes);
+                QTest::addRow("%s, taken, No / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::No);
+                QTest::addRow("%s, taken, Yes / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::Yes);
                 QTest::addRow("%s, free / %s", slip, qPrintable(w)) << w << slip << "5" << -1;
             }
-        QTest::newRow("stored, its own number / manual") << kManual << "stored" << "7" << -1;
+        QTest::newRow("stored, its own number / manual") << kManual << "stored"
+                                                         << "7" << -1;
     }
     void typedTakenNumber() {
         QFETCH(QString, window);
@@ -768,14 +771,26 @@ private slots:
         auto w = openWindow(window);
         const bool stored = slip == "stored";
         if (stored) {
-            addVoucher(env.db(), {{"VoucherID", 3}, {"TransactionType", "Weight Slip"},
-                                  {"OT1", slipTypeOf(window)}, {"GrossTare", "Gross"},
-                                  {"VchNo", 7}, {"FromDate", "2024-03-05"},
-                                  {"ToDate", "2024-03-05"}, {"FromTime", "09:00 AM"},
-                                  {"ToTime", ""}, {"GrossWt", 15200}, {"TareWt", 0},
-                                  {"BagsWt", 0}, {"NetWt", 0}, {"VehicleNo", "KA07"},
-                                  {"SupplierName", ""}, {"Bags", 0}, {"WPB", 0},
-                                  {"ItemName", ""}, {"BuyerName", ""}, {"FirstCharges", 0},
+            addVoucher(env.db(), {{"VoucherID", 3},
+                                  {"TransactionType", "Weight Slip"},
+                                  {"OT1", slipTypeOf(window)},
+                                  {"GrossTare", "Gross"},
+                                  {"VchNo", 7},
+                                  {"FromDate", "2024-03-05"},
+                                  {"ToDate", "2024-03-05"},
+                                  {"FromTime", "09:00 AM"},
+                                  {"ToTime", ""},
+                                  {"GrossWt", 15200},
+                                  {"TareWt", 0},
+                                  {"BagsWt", 0},
+                                  {"NetWt", 0},
+                                  {"VehicleNo", "KA07"},
+                                  {"SupplierName", ""},
+                                  {"Bags", 0},
+                                  {"WPB", 0},
+                                  {"ItemName", ""},
+                                  {"BuyerName", ""},
+                                  {"FirstCharges", 0},
                                   {"SecondCharges", 0}});
             showStored(w.get(), 3);
         } else {
