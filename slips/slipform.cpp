@@ -1,6 +1,7 @@
 #include "slips/slipform.h"
 
 #include "core/clock.h"
+#include "core/datepicker.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
@@ -463,6 +464,10 @@ bool SlipForm::WeighingRefused() {
 
 void SlipForm::cmdSave_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
+        if (RefuseUnfinishedDate({{dtpFromDate, QStringLiteral("First Date")},
+                                  {dtpToDate, QStringLiteral("Second Date")}},
+                                 windowTitle(), QStringLiteral("The slip is not saved.")))
+            return;
         if (txtVchNo->text().isEmpty()) {
             MsgBox(kind_.badSlipNoMessage);
             txtVchNo->setFocus();

@@ -246,6 +246,97 @@ private slots:
         QCOMPARE(env.count(), qint64(1));
     }
 
+    // Save, by the mouse or by Alt+S, refuses while a date box shows typing that is no date yet,
+    // in one box naming it; nothing is stored and the typing stays, to be finished (and then
+    // stored as typed) or taken back by Escape (the date from before is then stored).
+    void unfinishedDateRefused_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("keys");  // \r is Enter
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("shown");  // the box after the refusal
+        QTest::addColumn<QString>("then");   // \x1b is Escape
+        QTest::addColumn<QString>("stored");
+        for (const QString& w : {kAuto, kManual}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s / %s", name, qPrintable(w)) << w;
+            };
+            row("year cut short, mouse, finished") << "dtpFromDate"
+                                                   << "3112202"
+                                                   << "mouse"
+                                                   << "31-12-202"
+                                                   << "4"
+                                                   << "2024-12-31";
+            row("year cut short, Alt+S, Escape") << "dtpFromDate"
+                                                 << "3112202"
+                                                 << "Alt+S"
+                                                 << "31-12-202"
+                                                 << "\x1b"
+                                                 << "2024-03-05";
+            row("month 0 after an Enter too many, Alt+S, finished") << "dtpFromDate"
+                                                                    << "100\r"
+                                                                    << "Alt+S"
+                                                                    << "10-0-2024"
+                                                                    << "3"
+                                                                    << "2024-03-10";
+            row("second date, mouse, Escape") << "dtpToDate"
+                                              << "010420"
+                                              << "mouse"
+                                              << "01-04-20"
+                                              << "\x1b"
+                                              << "";
+        }
+    }
+    void unfinishedDateRefused() {
+        QFETCH(QString, window);
+        QFETCH(QString, picker);
+        QFETCH(QString, keys);
+        QFETCH(QString, route);
+        QFETCH(QString, shown);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        auto* date = child<QDateEdit>(w.get(), picker);
+        date->setFocus(Qt::TabFocusReason);
+        for (QChar key : keys) {
+            if (key == '\r')
+                QTest::keyClick(date, Qt::Key_Return);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        QVERIFY(date->hasFocus());
+        if (route == "mouse")
+            save(w.get());
+        else
+            QTest::keyClick(date, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(env.prompts.asked().size(), 1);
+        const QString caption = picker == "dtpFromDate" ? "First Date" : "Second Date";
+        QCOMPARE(env.prompts.lastMessage().text,
+                 caption +
+                     " is not a whole date: finish typing it, or press Esc to keep "
+                     "05-03-2024.\rThe slip is not saved.");
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.prompts.lastMessage().title, w->windowTitle());
+        QCOMPARE(env.count(), qint64(0));
+        QTRY_VERIFY(date->hasFocus());
+        QCOMPARE(date->findChild<QLineEdit*>()->text(), shown);
+        QCOMPARE(date->date(), QDate(2024, 3, 5));
+        // The typing goes on where it stopped.
+        for (QChar key : then) {
+            if (key == '\x1b')
+                QTest::keyClick(date, Qt::Key_Escape);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.count(), qint64(1));
+        if (!stored.isEmpty()) QCOMPARE(env.onlyRow().text("FromDate"), stored);
+    }
+
     // The largest numbers in range are stored exactly, and so are what is computed from them.
     void largestInRangeStoredExactly_data() {
         QTest::addColumn<QString>("window");

@@ -206,7 +206,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), "txtSearch2"));
     }
 
-    // A range typed day, month, year while November shows is the range listed.
+    // A range typed day, month, year while November shows is the range listed; a date typed
+    // only in part is not listed by, but said, and finished where it stopped.
     void typedRange() {
         Env env;
         env.clock.set(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
@@ -218,7 +219,13 @@ private slots:
         auto w = openStatement();
         QDateEdit* from = picker(w.get(), "dtpFromDate");
         from->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(from, "29022024");
+        QTest::keyClicks(from, "2902202");
+        runStatement(w.get());
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"From is not a whole date: finish typing it, or press Esc to keep "
+                             "20-11-2025.\rThe list is not shown again."});
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClicks(from, "4");
         QTest::keyClick(from, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), picker(w.get(), "dtpToDate"));
         QTest::keyClicks(QApplication::focusWidget(), "31/12/2025");
