@@ -365,6 +365,10 @@ void SlipForm::CalculateWeights() {
     txtNetWt->setText(net ? resultText(*net) : QString());
 }
 
+void SlipForm::netWtTyped() {
+    if (!IsPending(boxValue(txtGrossWt), boxValue(txtTareWt))) CalculateWeights();
+}
+
 SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
@@ -378,8 +382,9 @@ SlipRecord SlipForm::SlipFromControls() const {
     s.grossWt = Val(txtGrossWt->text());
     s.tareWt = Val(txtTareWt->text());
     s.bagsWt = Val(txtBagsWt->text());
-    // A pending slip has no net weight yet, whatever was typed into the box.
-    s.netWt = IsPending(s.grossWt, s.tareWt) ? 0 : Val(txtNetWt->text());
+    // A slip with both weights has the net they give, whatever the box holds; one waiting for a
+    // weight has the net typed for it, if any.
+    s.netWt = NetWeight(s.grossWt, s.tareWt, s.bagsWt).value_or(Val(txtNetWt->text()));
     s.vehicleNo = cboVehicleNo->currentText();
     s.supplierName = cboSupplierName->currentText();
     s.bags = Val(txtBags->text());
@@ -758,6 +763,8 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.tareWt = storedText(field("TareWt"));
     s.bagsWt = storedText(field("BagsWt"));
     s.netWt = storedText(field("NetWt"));
+    // A slip waiting for a weight shows a net only when one was typed for it.
+    if (IsPending(Val(s.grossWt), Val(s.tareWt)) && Val(s.netWt) == 0) s.netWt.clear();
     s.vehicleNo = storedText(field("VehicleNo"));
     s.buyerName = storedText(field("BuyerName"));
     s.supplierName = storedText(field("SupplierName"));
@@ -786,13 +793,14 @@ void SlipForm::ShowSlip(const Row& row) {
     txtGrossWt->setText(s.grossWt);
     txtTareWt->setText(s.tareWt);
     txtBagsWt->setText(s.bagsWt);
-    txtNetWt->setText(s.netWt);
     cboVehicleNo->setEditText(s.vehicleNo);
     cboBuyerName->setEditText(s.buyerName);
     cboSupplierName->setEditText(s.supplierName);
     cboItemName->setEditText(s.itemName);
     txtBags->setText(s.bags);
     txtWPB->setText(s.wpb);
+    // After the boxes it is computed from, so that the stored net is the one shown.
+    txtNetWt->setText(s.netWt);
     dtpToDate->setDate(s.toDate);
     SetToTimeText(s.toTime);
     txtFirstCharges->setText(s.firstCharges);

@@ -110,6 +110,9 @@ protected:
     // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
     // so does the net of a pending slip.
     void CalculateWeights();
+    // A net typed over the one a slip with both weights has gives way to it at once; a slip
+    // waiting for a weight keeps the net typed for it.
+    void netWtTyped();
     void cmdSave_Click();
     void SaveSlip();
     void cmdDelete_Click();

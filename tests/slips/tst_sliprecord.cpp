@@ -145,15 +145,46 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
     }
 
-    // The manual window's result boxes can be typed into: bags weight is recomputed at once,
-    // a typed net weight stays and is stored.
+    // The manual window's result boxes can be typed into. The bags weight, and the net of a
+    // slip with both weights, are recomputed at once; a slip waiting for a weight keeps the net
+    // typed for it. What is stored is what the window shows, again when the slip is shown, and
+    // what its print stages.
+    void manualTypedResults_data() {
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("typedNet");
+        QTest::addColumn<QString>("net");  // shown, stored and printed
+        QTest::newRow("both weights, net typed over") << "1500"
+                                                      << "500"
+                                                      << "900"
+                                                      << "975";
+        QTest::newRow("the largest, net typed over") << "999999999.999"
+                                                     << "0.001"
+                                                     << "0.005"
+                                                     << "999999974.998";
+        QTest::newRow("gross alone, net typed") << "15420"
+                                                << ""
+                                                << "9035.5"
+                                                << "9035.5";
+        QTest::newRow("tare alone, net typed") << ""
+                                               << "7420"
+                                               << "300"
+                                               << "300";
+        QTest::newRow("gross alone, no net") << "15420"
+                                             << ""
+                                             << ""
+                                             << "";
+    }
     void manualTypedResults() {
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, typedNet);
+        QFETCH(QString, net);
         Env env;
         auto w = openWindow(kManual);
-        beginSlip(w.get());
-        typeInto(box(w.get(), "txtGrossWt"), "1500");
-        typeInto(box(w.get(), "txtTareWt"), "500");
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1000"));
+        beginSlip(w.get(), gross.isEmpty() ? "Tare" : "Gross");
+        if (!gross.isEmpty()) typeInto(box(w.get(), "txtGrossWt"), gross);
+        if (!tare.isEmpty()) typeInto(box(w.get(), "txtTareWt"), tare);
         typeInto(box(w.get(), "txtBags"), "10");
         typeInto(box(w.get(), "txtWPB"), "2.5");
         QLineEdit* bagsWt = box(w.get(), "txtBagsWt");
@@ -163,14 +194,21 @@ private slots:
         QCOMPARE(bagsWt->text(), QString("25"));
         typeInto(bagsWt, "7");
         QCOMPARE(bagsWt->text(), QString("25"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("975"));
-        typeInto(box(w.get(), "txtNetWt"), "900");
+        QLineEdit* netWt = box(w.get(), "txtNetWt");
+        if (!typedNet.isEmpty()) typeInto(netWt, typedNet);
+        QCOMPARE(netWt->text(), net);
         save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
         const Row r = env.onlyRow();
-        QCOMPARE(r.number("NetWt"), 900.0);
+        QCOMPARE(r.number("NetWt"), Val(net));
         QCOMPARE(r.number("BagsWt"), 25.0);
-        QCOMPARE(r.number("GrossWt"), 1500.0);
-        QCOMPARE(r.number("TareWt"), 500.0);
+        QCOMPARE(r.number("GrossWt"), Val(gross));
+        QCOMPARE(r.number("TareWt"), Val(tare));
+        QVERIFY(w->ModifyFields(1));
+        QCOMPARE(netWt->text(), net);
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(dbModule::Printing().query("SELECT N10 FROM Printing").value("N10").toDouble(),
+                 Val(net));
     }
 
     // Numbers the book cannot keep exactly are refused at Save, naming the box; nothing is
