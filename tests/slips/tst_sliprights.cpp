@@ -94,7 +94,7 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("done");
-        QTest::addColumn<QString>("box");  // the one message of a refusal; none when empty
+        QTest::addColumn<QString>("message");  // the one message of a refusal; none when empty
         const QStringList actions{"complete", "navigate", "print", "delete"};
         for (const QString& w : {kAuto, kManual}) {
             // The slip shown is of the other type; "own" refusals name this window's slips.
@@ -104,10 +104,10 @@ private slots:
             const QString otherGone =
                 w == kAuto ? "no manual-slip rights" : "no automatic-slip rights";
             const auto row = [&](const QString& change, const QString& action, bool done,
-                                 const QString& box) {
+                                 const QString& message) {
                 QTest::addRow("%s / %s / %s window", qPrintable(change), qPrintable(action),
                               qPrintable(w))
-                    << w << change << action << done << box;
+                    << w << change << action << done << message;
             };
             for (const QString& a : actions) row("all rights", a, true, "");
             row(otherGone, "complete", false, "You are not allowed to change saved " + other + ".");
@@ -130,18 +130,18 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, action);
         QFETCH(bool, done);
-        QFETCH(QString, box);
+        QFETCH(QString, message);
         Env env;
         clerkWithAllRights(env);
         addVoucher(env.db(), pendingSlip(slipTypeOf(otherOf(window))));
         auto w = openWindow(window);
         if (action == "complete") {
             lookUpPending(w.get(), "Tare", "2");
-            QCOMPARE(slipfixture::box(w.get(), "txtVoucherID")->text(), QString("9"));
-            slipfixture::box(w.get(), "txtTareWt")->setText("300");
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
+            box(w.get(), "txtTareWt")->setText("300");
         } else if (action != "navigate") {
             press(w.get(), "cmdFirst");
-            QCOMPARE(slipfixture::box(w.get(), "txtVoucherID")->text(), QString("9"));
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
         }
         env.prompts.clear();
         const QStringList before = vouchers(env.db());
@@ -155,15 +155,15 @@ private slots:
             press(w.get(), action == "print" ? "cmdPrint" : "cmdDelete");
 
         if (!done) {
-            QCOMPARE(env.prompts.messageTexts(), box.isEmpty() ? QStringList() : QStringList{box});
-            if (box != "No More Records" && !box.isEmpty()) {
+            QCOMPARE(env.prompts.messageTexts(),
+                     message.isEmpty() ? QStringList() : QStringList{message});
+            if (message != "No More Records" && !message.isEmpty()) {
                 QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
                 QCOMPARE(env.prompts.lastMessage().buttons, Buttons::Ok);
             }
             QCOMPARE(vouchers(env.db()), before);
             QVERIFY(!QFile::exists(env.printedPdf()));
-            if (action == "navigate")
-                QCOMPARE(slipfixture::box(w.get(), "txtVoucherID")->text(), QString());
+            if (action == "navigate") QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
             return;
         }
         const QStringList refusals =
@@ -177,7 +177,7 @@ private slots:
             QCOMPARE(r.number("GrossWt"), 900.0);
             QCOMPARE(r.number("TareWt"), 300.0);
         } else if (action == "navigate") {
-            QCOMPARE(slipfixture::box(w.get(), "txtVoucherID")->text(), QString("9"));
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString("9"));
         } else if (action == "print") {
             QVERIFY(QFile::exists(env.printedPdf()));
         } else {
@@ -218,7 +218,7 @@ private slots:
         grant(env.db(), entryOf(otherOf(window)), "Y", "Y", "Y", "N", "Y");
         auto w = openWindow(window);
         const auto shown = [&] {
-            const QString id = slipfixture::box(w.get(), "txtVoucherID")->text();
+            const QString id = box(w.get(), "txtVoucherID")->text();
             return id.isEmpty() ? QString("none") : id;
         };
         QStringList got;
@@ -238,7 +238,7 @@ private slots:
                      QStringList{"No pending slip No. 2 is waiting for a Tare weighing."});
         } else {
             combo(w.get(), "cboGrossTare")->setCurrentText("Tare");
-            QLineEdit* no = slipfixture::box(w.get(), "txtVchNo");
+            QLineEdit* no = box(w.get(), "txtVchNo");
             no->setFocus();
             QTest::keyClick(no, Qt::Key_Space);
             auto* lv = child<QTreeWidget>(w.get(), "lv1");
@@ -269,7 +269,7 @@ private slots:
         auto w = openWindow(window);
         if (route == "after save") {
             lookUpPending(w.get(), "Tare", "2");
-            slipfixture::box(w.get(), "txtTareWt")->setText("300");
+            box(w.get(), "txtTareWt")->setText("300");
         } else {
             press(w.get(), "cmdFirst");
         }
@@ -280,7 +280,7 @@ private slots:
         else if (route == "button")
             press(w.get(), "cmdPrint");
         else {
-            QLineEdit* b = slipfixture::box(w.get(), "txtBags");
+            QLineEdit* b = box(w.get(), "txtBags");
             QTest::mouseClick(b, Qt::LeftButton);
             QTest::keyClick(b, Qt::Key_P, Qt::AltModifier);
         }
