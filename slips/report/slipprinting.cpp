@@ -32,6 +32,9 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
     // The total is the sum of the two charges as the slip and the statement show them, each to
     // two decimals, so that the printed amounts add up.
     const QString dmy = QStringLiteral("dd-MM-yyyy");
+    // A slip waiting for a weight has had no second weighing: none is staged, so that no
+    // layout can print one.
+    const bool pending = s.grossWt == 0 || s.tareWt == 0;
     return {
         {QStringLiteral("T1"), s.grossTare},
         {QStringLiteral("N1"), slipNumber(s.vchNo)},
@@ -51,8 +54,8 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
         {QStringLiteral("T5"), s.itemName},
         {QStringLiteral("T6"), s.fromDate.toString(dmy)},
         {QStringLiteral("T7"), s.fromTime},
-        {QStringLiteral("T8"), s.toDate.toString(dmy)},
-        {QStringLiteral("T9"), s.toTime},
+        {QStringLiteral("T8"), pending ? QString() : s.toDate.toString(dmy)},
+        {QStringLiteral("T9"), pending ? QString() : s.toTime},
         {QStringLiteral("T10"), s.challanNo},
         {QStringLiteral("T11"), s.gatePassNo},
         {QStringLiteral("C1"), companyField(company, "CompanyName")},

@@ -22,7 +22,8 @@ struct PrintedSlip {
 };
 
 // The row a print stages in Printing. The total charges (N9) add the two charges as they are
-// shown, each rounded to two decimals.
+// shown, each rounded to two decimals. A pending slip (a weight still 0) stages no second
+// weighing: its date and time are empty.
 Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
 // Empties Printing, writes the slip's row and reads the table back, as one unit: the rows
 // returned are this print's own, whatever another desk stages meanwhile, so the report is fed

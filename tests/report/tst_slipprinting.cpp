@@ -403,6 +403,50 @@ private slots:
         QVERIFY(!text.contains("layout") && !text.contains(".rpt"));
     }
 
+    // A pending slip stages its missing weighing's date and time empty: a site's own layout
+    // that prints them unconditionally shows no weighing that never happened.
+    void pendingSlipStagesNoSecondWeighing_data() {
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("tare");
+        QTest::newRow("gross first") << 15420.0 << 0.0;
+        QTest::newRow("tare first") << 0.0 << 7420.0;
+        QTest::newRow("both weighings") << 15420.0 << 7420.0;
+    }
+    void pendingSlipStagesNoSecondWeighing() {
+        QFETCH(double, gross);
+        QFETCH(double, tare);
+        const bool pending = gross == 0 || tare == 0;
+        test::TestHome home;
+        QFile own(home.file("WeightSlip.rpt"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write(R"({"page": {"width": 150, "height": 60}, "items": [
+            {"type": "field", "field": "T6", "x": 0, "y": 0, "w": 60, "h": 8},
+            {"type": "field", "field": "T7", "x": 70, "y": 0, "w": 60, "h": 8},
+            {"type": "field", "field": "T8", "text": "Second: ", "x": 0, "y": 20, "w": 60, "h": 8},
+            {"type": "field", "field": "T9", "text": "At: ", "x": 70, "y": 20, "w": 60, "h": 8}]})");
+        own.close();
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        dbModule::OpenPrintingDatabase();
+        PrintedSlip slip = sampleSlip();
+        slip.grossWt = gross;
+        slip.tareWt = tare;
+        const QVector<Row> staged = StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
+        QCOMPARE(staged.size(), 1);
+        QCOMPARE(staged.first().text("T6"), QString("05-03-2024"));
+        QCOMPARE(staged.first().text("T7"), QString("09:15 AM"));
+        QCOMPARE(staged.first().text("T8"), pending ? QString() : QString("06-03-2024"));
+        QCOMPARE(staged.first().text("T9"), pending ? QString() : QString("11:40 AM"));
+
+        setRoute("Y", "Y", "Y");
+        PrintSlipByRoute(slip);
+        const QString text = test::PdfText(pdf);
+        QVERIFY(text.contains("05-03-2024") && text.contains("09:15 AM"));
+        QCOMPARE(text.contains("06-03-2024"), !pending);
+        QCOMPARE(text.contains("11:40 AM"), !pending);
+    }
+
     // Charges print as the statement shows them, and the two add up to the printed total.
     void chargesAsTheStatementShowsThem_data() {
         QTest::addColumn<double>("first");
