@@ -93,14 +93,9 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
             QStringLiteral("It holds no company database that opens with the "
                            "database password (another key, or a damaged file)."));
     }
-    QString verdict;
-    try {
-        verdict = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    } catch (const RuntimeError& e) {
-        verdict = e.description();
-    }
-    if (verdict != QLatin1String("ok"))
-        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
+    const QStringList problems = db->integrityProblems(1);
+    if (!problems.isEmpty())
+        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(problems.first()));
     const QStringList tables = db->tableNames();
     QStringList missing;
     for (const auto& [table, fields] : kSystemTables)
