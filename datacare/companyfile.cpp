@@ -29,6 +29,8 @@ constexpr long kPathFileAccess = 75;
 constexpr long kNotRestorable = 3049;
 // A file name's limit is 255 bytes; the temporary names written beside it add a few.
 constexpr int kMaxNameBytes = 200;
+// The names of backup files.
+const QString kBackupPattern = QStringLiteral("*.bk");
 
 // The tables of a company database of this program, each with the fields the program reads:
 // a table or field missing stops the window or tool that reads it (the login included).
@@ -91,14 +93,9 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
             QStringLiteral("It holds no company database that opens with the "
                            "database password (another key, or a damaged file)."));
     }
-    QString verdict;
-    try {
-        verdict = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    } catch (const RuntimeError& e) {
-        verdict = e.description();
-    }
-    if (verdict != QLatin1String("ok"))
-        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
+    const QStringList problems = db->integrityProblems(1);
+    if (!problems.isEmpty())
+        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(problems.first()));
     const QStringList tables = db->tableNames();
     QStringList missing;
     for (const auto& [table, fields] : kSystemTables)
@@ -221,13 +218,20 @@ QString CompanyDatabaseUnwritable() {
 }
 
 void RemoveUnfinishedBackups(const QString& folder) {
-    RemoveUnfinishedFiles(folder, QStringLiteral("*.bk"), &clsHuffman::MayBeginStream);
+    RemoveUnfinishedFiles(folder, kBackupPattern, &clsHuffman::MayBeginStream);
+}
+
+bool IsUnfinishedBackupName(const QString& fileName) {
+    return IsUnfinishedFileName(fileName, kBackupPattern);
 }
 
 void MakeOwnerFolder(const QString& path) {
     if (QFileInfo(path).isDir()) return;
-    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
-        throw FileStepError(QStringLiteral("create the folder"), path, errno);
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {
+        const int cause = errno;
+        if (cause == EEXIST && QFileInfo(path).isDir()) return;  // made by another program
+        throw FileStepError(QStringLiteral("create the folder"), path, cause);
+    }
 }
 
 RuntimeError FileStepError(const QString& what, const QString& path, int cause) {

@@ -33,9 +33,13 @@ QString CompanyDatabaseUnwritable();
 // program ended while it wrote them); a file still being written, and any file another
 // program wrote, stay.
 void RemoveUnfinishedBackups(const QString& folder);
+// Whether a file of that name is one that a backup writes first and then names as the backup:
+// it may be another program's backup under way.
+bool IsUnfinishedBackupName(const QString& fileName);
 
-// Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
-// names the folder and the system's cause.
+// Creates the folder, readable by its owner only, unless it exists (also when another program
+// creates it at the same moment). Throws a RuntimeError that names the folder and the system's
+// cause.
 void MakeOwnerFolder(const QString& path);
 // The run-time error of a file step that failed: "Path/File access error: cannot <what>
 // '<path>': " and the system's words for cause (an errno value).

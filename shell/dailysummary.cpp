@@ -1,9 +1,16 @@
 #include "shell/dailysummary.h"
 
+#include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/runtimeerror.h"
+#include "shell/shellstore.h"
 
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 
 namespace tolvane {
 
@@ -85,6 +92,102 @@ QDateTime NextSummaryTime(const QDateTime& now, const QTime& at) {
     QDateTime due(now.date(), at);
     if (due <= now) due = QDateTime(now.date().addDays(1), at);
     return due;
+}
+
+namespace {
+int requestTimeoutMs = 30000;
+}
+
+DailySummary::DailySummary(std::function<Database&()> db, QObject* parent)
+    : QObject(parent), db_(std::move(db)) {}
+
+void DailySummary::setRequestTimeout(int ms) {
+    requestTimeoutMs = ms;
+}
+
+void DailySummary::arm(const QTime& at) {
+    armed_ = true;
+    at_ = at;
+    // A start after the time waits for tomorrow.
+    lastTick_ = clock().now();
+}
+
+void DailySummary::disarm() {
+    armed_ = false;
+}
+
+QDateTime DailySummary::nextDue() const {
+    if (!armed_ || !at_.isValid()) return {};
+    return NextSummaryTime(lastTick_, at_);
+}
+
+std::optional<QDate> DailySummary::due() {
+    if (!armed_) return std::nullopt;
+    const QDateTime now = clock().now();
+    try {
+        at_ = shellstore::SummaryTime(db_());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const QDateTime last = std::exchange(lastTick_, now);
+    if (!at_.isValid()) return std::nullopt;
+    // The last moment at that time of day; due when the clock passed it since the last tick,
+    // also after a long pause (a machine asleep overnight).
+    QDateTime passed(now.date(), at_);
+    if (passed > now) passed = passed.addDays(-1);
+    if (passed <= last) return std::nullopt;
+    return passed.date();
+}
+
+void DailySummary::send(const QDate& day) {
+    Database& db = db_();
+    QUrl address;
+    {
+        // Taken by one desk: the record of the day's summary and the settings it is sent with
+        // are read and written in one write transaction.
+        Transaction tx(db);
+        if (shellstore::SummarySentDay(db) == day) return;
+        const auto options = FindOptions(db);
+        if (!options) return;
+        const QString mobile = options->smsMobile.value_or(QString());
+        if (mobile.isEmpty()) return;
+        const QString message = SummaryMessage(QueryDayTotals(db, day));
+        const QString part1 = options->smsGateway.value_or(QString());
+        if (part1.isEmpty()) return;
+        address = SummaryAddress(part1, mobile, options->smsPart2, message, options->smsPart3);
+        shellstore::RecordSummarySent(db, day);
+        tx.commit();
+    }
+    QPointer<DailySummary> self(this);
+    request(address, [self](const QString& reply) {
+        if (self) emit self->sent(QStringLiteral("\rConfirmation = ") + reply);
+    });
+}
+
+void DailySummary::request(const QUrl& url, std::function<void(const QString&)> done) {
+    // Only web addresses are requested; anything else fails like an unreachable gateway.
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        done(QStringLiteral("ERROR"));
+        return;
+    }
+    if (!network_) network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(requestTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            done(QStringLiteral("ERROR"));  // no answer: refused, timed out, bad address
+            return;
+        }
+        if (status.toInt() == 404) {
+            done(QStringLiteral("404 Error"));
+            return;
+        }
+        done(QString::fromUtf8(reply->readAll()));
+    });
 }
 
 }  // namespace tolvane

@@ -97,10 +97,6 @@ QString resultText(double value) {
     return std::isfinite(value) ? NumberForm(value) : QString();
 }
 
-// The refusals of a right the slip commands need.
-const QString kNoModify = QStringLiteral("You are not allowed to change saved slips.");
-const QString kNoDelete = QStringLiteral("You are not allowed to delete slips.");
-
 int keyCodeOf(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
 }
@@ -429,25 +425,12 @@ bool SlipForm::RefuseOutOfRange() {
     return false;
 }
 
-bool SlipForm::RightRefused(const QString& action, const QString& message, const QString& entry) {
-    if (modVoucherModify::Allowed(entry.isEmpty() ? kind_.rightsEntry : entry, action))
-        return false;
-    MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
-    return true;
-}
-
-bool SlipForm::StoredKindRefused(const QString& action, const QString& message) {
-    if (!shownRow_) return false;
-    const QVariant& stored = shownRow_->value(QStringLiteral("OT1"));
-    const QString entry = RightsEntryOf(isNull(stored) ? QString() : stored.toString());
-    if (entry.isEmpty() || entry == kind_.rightsEntry) return false;
-    return RightRefused(action, message, entry);
-}
-
-QString SlipForm::RightsEntryOf(const QString& slipType) {
-    if (slipType == QLatin1String("Auto")) return QStringLiteral("Sales");
-    if (slipType == QLatin1String("Manual")) return QStringLiteral("Purchase");
-    return {};
+bool SlipForm::SlipRefused(const QString& action) {
+    // Asked before any question, so that no one answers one in vain; the store asks again as
+    // it writes.
+    return !Trapped(ErrorBoxForm::First, [&] {
+        SlipStore::company().requireSlipRight(action, kind_.slipType, shownRow_);
+    });
 }
 
 bool SlipForm::WeighingRefused() {
@@ -479,16 +462,10 @@ void SlipForm::cmdSave_Click() {
             return;
         }
         if (RefuseOutOfRange()) return;
-        // A shown Save button is not a right: a new slip needs Add, a saved one Modify.
-        if (Val(txtVoucherID->text()) == 0) {
-            if (RightRefused(QStringLiteral("Add"),
-                             QStringLiteral("You are not allowed to add new slips.")))
-                return;
-        } else if (RightRefused(QStringLiteral("Modify"), kNoModify)) {
-            return;
-        }
-        if (weighing_.state() != Weighing::State::Picked &&
-            StoredKindRefused(QStringLiteral("Modify"), kNoModify))
+        // A shown Save button is not a right: a new slip needs Add, a saved one Modify, also
+        // for its second weighing.
+        if (SlipRefused(Val(txtVoucherID->text()) == 0 ? QStringLiteral("Add")
+                                                       : QStringLiteral("Modify")))
             return;
         if (WeighingRefused()) return;
         cmdSave->setEnabled(false);
@@ -532,7 +509,8 @@ void SlipForm::SaveSlip() {
         const PrintedSlip saved = CurrentPrintedSlip();
         if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
         OptionsSet = store.options();
-        if (OptionsSet.printAfterSave) {
+        // Without the right, the print is refused before any question.
+        if (OptionsSet.printAfterSave && !SlipRefused(QStringLiteral("Print"))) {
             if (!OptionsSet.askBeforePrinting ||
                 AskYesNo(QStringLiteral("Do you wish to print Slip"),
                          QStringLiteral("Slip Print...?")))
@@ -601,7 +579,8 @@ bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
 }
 
 bool SlipForm::DeleteShownSlip() {
-    const SlipStore::ShownWrite done = SlipStore::company().deleteShownSlip(ShownRow());
+    const SlipStore::ShownWrite done =
+        SlipStore::company().deleteShownSlip(ShownRow(), kind_.slipType);
     if (done.written) return true;
     TellShownSlipChanged(done, QStringLiteral("deleted"), SlipFromControls());
     return false;
@@ -631,9 +610,11 @@ void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QS
     QPointer<SlipForm> self(this);
     MsgBox(text, Buttons::Ok, Icon::Exclamation, windowTitle());
     if (!self) return;
-    if (found.now)
+    // A slip the user may no longer view is not shown again, with or without the entries.
+    if (found.now &&
+        SlipStore::company().holdsSlipRight(QStringLiteral("View"), kind_.slipType, found.now))
         ShowWithEntries(shown, entries, *found.now);
-    else if (saving)
+    else if (!found.now && saving)
         KeepAsNewSlip();
     else
         ClearSlipForm();
@@ -696,12 +677,15 @@ PrintedSlip SlipForm::CurrentPrintedSlip() const {
 void SlipForm::PrintSlip() { PrintSlip(CurrentPrintedSlip()); }
 
 void SlipForm::PrintSlip(const PrintedSlip& slip) {
+    // Every print (the button, its key, the print after Save) of the stored slip on show.
+    if (SlipRefused(QStringLiteral("Print"))) return;
     emit printRequested();
     Trapped(ErrorBoxForm::Second, [&] { PrintSlipByRoute(slip); });
 }
 
 void SlipForm::cmdPrint_Click() {
     Trapped(ErrorBoxForm::First, [this] {
+        if (SlipRefused(QStringLiteral("Print"))) return;
         OptionsSet = SlipStore::company().options();
         const PrintedSlip shown = CurrentPrintedSlip();
         if (OptionsSet.printAfterSave && OptionsSet.askBeforePrinting &&
@@ -716,8 +700,7 @@ void SlipForm::cmdDelete_Click() {
     Trapped(ErrorBoxForm::First, [this] {
         const double id = Val(txtVoucherID->text());
         if (id == 0) return;
-        if (RightRefused(QStringLiteral("Delete"), kNoDelete)) return;
-        if (StoredKindRefused(QStringLiteral("Delete"), kNoDelete)) return;
+        if (SlipRefused(QStringLiteral("Delete"))) return;
         if (!AskYesNo(DeleteQuestion(), windowTitle())) return;
         if (!DeleteShownSlip()) return;
         ClearSlipForm();
@@ -812,16 +795,21 @@ void SlipForm::ShowSlip(const Row& row) {
 bool SlipForm::ModifyFields(double vVoucherID) {
     bool shown = false;
     Trapped(ErrorBoxForm::First, [&] {
-        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) return;
+        SlipStore store = SlipStore::company();
+        const Recordset found =
+            vVoucherID != 0 ? store.slipById(vVoucherID) : modVoucherModify::NavigationSet;
+        // Seen by the View right of this window and of the slip's own type, as stored now;
+        // without it nothing changes.
+        const std::optional<Row> slip = found.eof() ? std::nullopt : std::optional(found.current());
+        if (!store.holdsSlipRight(QStringLiteral("View"), kind_.slipType, slip)) return;
         ApplyRecordRights();
         UnlockEntry();
         ClearSlipForm();
         // Print and Delete work on the slip on show, so only once one is.
         cmdPrint->setEnabled(false);
         cmdDelete->setEnabled(false);
-        if (vVoucherID != 0)
-            modVoucherModify::NavigationSet = SlipStore::company().slipById(vVoucherID);
-        ShowSlip(modVoucherModify::NavigationSet.current());
+        if (vVoucherID != 0) modVoucherModify::NavigationSet = found;
+        ShowSlip(found.current());
         cmdPrint->setEnabled(true);
         cmdDelete->setEnabled(true);
         shown = true;
@@ -856,7 +844,9 @@ void SlipForm::Navigate(SlipStore::Step step) {
         // from the slip on show as it was read, also when another window changed or deleted it.
         std::optional<SlipStore::SlipPlace> onShow;
         if (shownRow_) onShow = SlipStore::placeOf(*shownRow_);
-        modVoucherModify::NavigationSet = SlipStore::company().stepSlip(step, onShow);
+        SlipStore store = SlipStore::company();
+        modVoucherModify::NavigationSet =
+            store.stepSlip(step, onShow, store.unseenTypes(kind_.slipType));
         if (modVoucherModify::NavigationSet.eof()) {
             MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,
                    QStringLiteral("That's All"));
@@ -865,7 +855,9 @@ void SlipForm::Navigate(SlipStore::Step step) {
         if (step == SlipStore::Step::First || step == SlipStore::Step::Previous) UnlockEntry();
         // Loading clears the window first; only a user who may not view the slip needs it here.
         // Clearing refills the name lists, which is slow on a large book, so it is done once.
-        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) ClearSlipForm();
+        if (!store.holdsSlipRight(QStringLiteral("View"), kind_.slipType,
+                                  modVoucherModify::NavigationSet.current()))
+            ClearSlipForm();
         ModifyFields(0);
     });
 }

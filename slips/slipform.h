@@ -38,12 +38,10 @@ public:
     ~SlipForm() override;
 
     const SlipKind& Kind() const { return kind_; }
-    // The rights entry that guards slips of a stored slip type, compared exactly: "Sales" for
-    // "Auto", "Purchase" for "Manual"; empty for any other.
-    static QString RightsEntryOf(const QString& slipType);
 
-    // Opens a stored slip in this window: with the View right it applies the Modify, Delete
-    // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
+    // Opens a stored slip in this window: with the View right (of this window and of the
+    // slip's own type, as stored now) it applies the Modify, Delete and Print rights to the
+    // buttons, clears the window and shows the slip with that VoucherID
     // (which then becomes the shared navigation set), or with 0 the navigation set's current
     // row. Errors show the error box and leave the window cleared; the caller goes on either way.
     // True when the slip is shown.
@@ -67,7 +65,8 @@ public:
     tolvane::PrintedSlip CurrentPrintedSlip() const;
     // Prints the slip the controls show.
     void PrintSlip();
-    // Prints a slip taken from the controls earlier (before a question was asked).
+    // Prints a slip taken from the controls earlier (before a question was asked), with the
+    // Print right on the stored slip on show, as stored now (else a box says so).
     void PrintSlip(const tolvane::PrintedSlip& slip);
     void cmdPrint_Click();
 
@@ -237,15 +236,13 @@ private:
     void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
-    // A right of the logged-in position on the window's entry (or the one given), refused with
-    // the message in a box. True when refused.
-    bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
+    // Whether the logged-in account, as stored now, lacks the right (Add, Modify, Delete,
+    // Print) on the stored slip on show, if any, in this window (see
+    // SlipStore::requireSlipRight); a refusal is told in one box. True when refused.
+    bool SlipRefused(const QString& action);
     // Refuses a save whose weighing has no weight, naming the box, and asks before a complete
     // slip whose tare exceeds its gross is saved. True when the save is not to go ahead.
     bool WeighingRefused();
-    // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
-    // window shows it; a second weighing taken here needs this window's right alone.
-    bool StoredKindRefused(const QString& action, const QString& message);
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();

@@ -3,6 +3,7 @@
 #include "slips/likepattern.h"
 
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
 #include "core/numbers.h"
 
 #include <algorithm>
@@ -13,6 +14,31 @@ namespace tolvane {
 namespace {
 const QString kVoucher = QStringLiteral("Voucher");
 const QString kVoucherId = QStringLiteral("VoucherID");
+const QString kAuto = QStringLiteral("Auto");
+const QString kManual = QStringLiteral("Manual");
+
+// The stored slip type, exactly as stored; empty for none.
+QString slipTypeOf(const std::optional<Row>& slip) {
+    if (!slip) return {};
+    const QVariant& type = slip->value(QStringLiteral("OT1"));
+    return isNull(type) ? QString() : type.toString();
+}
+
+// The refusal of a right on the window's own slips, or on the slips of another type.
+QString refusalOf(const QString& action, const QString& otherType) {
+    const QString slips = otherType == kAuto     ? QStringLiteral("automatic slips")
+                          : otherType == kManual ? QStringLiteral("manual slips")
+                                                 : QStringLiteral("slips");
+    if (action == QLatin1String("Add"))
+        return QStringLiteral("You are not allowed to add new slips.");
+    if (action == QLatin1String("Modify"))
+        return QStringLiteral("You are not allowed to change saved %1.").arg(slips);
+    if (action == QLatin1String("Delete"))
+        return QStringLiteral("You are not allowed to delete %1.").arg(slips);
+    if (action == QLatin1String("Print"))
+        return QStringLiteral("You are not allowed to print %1.").arg(slips);
+    return QStringLiteral("You are not allowed to see %1.").arg(slips);
+}
 }  // namespace
 
 SlipStore SlipStore::company() { return SlipStore(dbModule::Company()); }
@@ -76,14 +102,23 @@ Fields SlipStore::fieldsOf(const SlipRecord& s) {
     };
 }
 
-qint64 SlipStore::addSlip(const SlipRecord& slip) {
+qint64 SlipStore::insertSlip(const SlipRecord& slip) {
     // The identifier is taken and used under one write lock: max+1 and the insert cannot be
     // split by another connection's insert.
     return db_.addNumberedRow(kVoucher, kVoucherId, fieldsOf(slip));
 }
 
+qint64 SlipStore::addSlip(const SlipRecord& slip) {
+    Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
+    const qint64 id = insertSlip(slip);
+    tx.commit();
+    return id;
+}
+
 SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
     SlipRecord s = slip;
     // The kind is a literal so that the partial index on weigh-slip numbers answers this.
     if (db_.hasRow(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = 'Weight Slip' "
@@ -97,7 +132,7 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
                                       .arg(kMaxSlipNo));
         s.vchNo = double(*next.number);
     }
-    const qint64 id = addSlip(s);
+    const qint64 id = insertSlip(s);
     tx.commit();
     return {id, s.vchNo};
 }
@@ -113,11 +148,12 @@ std::optional<Row> SlipStore::numberHolder(double vchNo, const QVariant& except)
 
 SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
     Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
     if (!secondOfNumber) {
         std::optional<Row> holder = numberHolder(slip.vchNo);
         if (holder) return {0, std::move(holder)};
     }
-    const qint64 id = addSlip(slip);
+    const qint64 id = insertSlip(slip);
     tx.commit();
     return {id, std::nullopt};
 }
@@ -190,6 +226,8 @@ SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRe
     const QVariant& id = shown.value(kVoucherId);
     Transaction tx(db_);
     std::optional<Row> now = storedSlip(id);
+    // A completion or correction changes the slip as stored, of whichever type it is.
+    requireSlipRight(QStringLiteral("Modify"), slip.slipType, now);
     if (!stillShown(shown, now)) return {false, now, std::nullopt};
     // A number changed to another slip's asks as a new slip's does; one kept is the slip's own.
     if (!secondOfNumber &&
@@ -204,10 +242,11 @@ SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRe
     return {true, now, std::nullopt};
 }
 
-SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown) {
+SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown, const QString& windowSlipType) {
     const QVariant& id = shown.value(kVoucherId);
     Transaction tx(db_);
     const std::optional<Row> now = storedSlip(id);
+    requireSlipRight(QStringLiteral("Delete"), windowSlipType, now);
     if (!stillShown(shown, now)) return {false, now, std::nullopt};
     db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
     tx.commit();
@@ -220,6 +259,51 @@ Recordset SlipStore::slipById(double voucherId) {
 
 std::optional<Row> SlipStore::storedSlip(const QVariant& voucherId) {
     return db_.firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+QString SlipStore::rightsEntryOf(const QString& slipType) {
+    if (slipType == kAuto) return QStringLiteral("Sales");
+    if (slipType == kManual) return QStringLiteral("Purchase");
+    return {};
+}
+
+bool SlipStore::holdsSlipRight(const QString& action, const QString& windowSlipType,
+                               const std::optional<Row>& stored) {
+    const QString own = rightsEntryOf(windowSlipType);
+    if (!modVoucherModify::HoldsRight(db_, own, action)) return false;
+    const QString other = rightsEntryOf(slipTypeOf(stored));
+    return other.isEmpty() || other == own || modVoucherModify::HoldsRight(db_, other, action);
+}
+
+void SlipStore::requireSlipRight(const QString& action, const QString& windowSlipType,
+                                 const std::optional<Row>& stored) {
+    const QString own = rightsEntryOf(windowSlipType);
+    modVoucherModify::RequireRight(db_, own, action, refusalOf(action, QString()));
+    const QString storedType = slipTypeOf(stored);
+    const QString other = rightsEntryOf(storedType);
+    if (!other.isEmpty() && other != own)
+        modVoucherModify::RequireRight(db_, other, action, refusalOf(action, storedType));
+}
+
+QStringList SlipStore::unseenTypes(const QString& windowSlipType) {
+    using namespace modVoucherModify;
+    // Read even when no other type is left: a session whose account is gone sees no slip.
+    const QString position = CheckLoggedInAccount(db_);
+    QStringList unseen;
+    for (const QString& type : {kAuto, kManual})
+        if (type != windowSlipType &&
+            Denies(GetUserRight(db_, position, rightsEntryOf(type), QStringLiteral("View"))))
+            unseen << type;
+    return unseen;
+}
+
+QString SlipStore::leavingOut(const QStringList& types) {
+    if (types.isEmpty()) return {};
+    QStringList marks;
+    for (qsizetype i = 0; i < types.size(); ++i) marks << QStringLiteral("?");
+    // A slip of no known type (Null, or another text) is the window's own to show.
+    return QStringLiteral(" AND (OT1 IS NULL OR OT1 COLLATE BINARY NOT IN (%1))")
+        .arg(marks.join(QStringLiteral(", ")));
 }
 
 QString SlipStore::nameListQuery(NameList list) {
@@ -254,17 +338,21 @@ std::optional<double> SlipStore::latestTare(const QString& vehicleNo) {
     return tare.toDouble();
 }
 
-QString SlipStore::pendingLookupQuery() {
+QString SlipStore::pendingLookupQuery(const QStringList& unseen) {
     // "(GrossWt = 0 OR TareWt = 0)" is written as the pending index states it, so that the few
     // pending rows are searched instead of every slip.
-    return QStringLiteral("SELECT VoucherID FROM Voucher WHERE VchNo = ? AND GrossTare <> ? "
-                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo LIMIT 1");
+    return QStringLiteral(
+               "SELECT VoucherID FROM Voucher WHERE VchNo = ? AND GrossTare <> ? "
+               "AND (GrossWt = 0 OR TareWt = 0)") +
+           leavingOut(unseen) + QStringLiteral(" ORDER BY \"Date\", VchNo LIMIT 1");
 }
 
-QString SlipStore::pendingListQuery() {
-    return QStringLiteral("SELECT VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate, "
-                          "VoucherID FROM Voucher WHERE GrossTare <> ? "
-                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo");
+QString SlipStore::pendingListQuery(const QStringList& unseen) {
+    return QStringLiteral(
+               "SELECT VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate, "
+               "VoucherID FROM Voucher WHERE GrossTare <> ? "
+               "AND (GrossWt = 0 OR TareWt = 0)") +
+           leavingOut(unseen) + QStringLiteral(" ORDER BY \"Date\", VchNo");
 }
 
 SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
@@ -273,7 +361,8 @@ SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
 }
 
 QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
-                                                      const std::optional<SlipPlace>& from) {
+                                                      const std::optional<SlipPlace>& from,
+                                                      const QStringList& unseen) {
     // The slips before and after a place, each as parts that follow one another in the slip
     // order, so that every part is one seek along the slip-order index. Null sorts first and
     // matches no comparison, so it gets parts of its own.
@@ -317,26 +406,34 @@ QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
         // The kind is a literal so that the slip-order index (partial on it) serves the order.
         QString sql = QStringLiteral("SELECT * FROM Voucher WHERE TransactionType = 'Weight Slip'");
         if (!p.where.isEmpty()) sql += QStringLiteral(" AND ") + p.where;
+        sql += leavingOut(unseen);
         sql += QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
                QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
-        queries << BoundQuery{sql, p.params};
+        Params params = p.params;
+        for (const QString& type : unseen) params << type;
+        queries << BoundQuery{sql, params};
     }
     return queries;
 }
 
-std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind) {
-    const QVariant id = db_.scalar(pendingLookupQuery(), {vchNo, chosenKind});
+std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind,
+                                               const QStringList& unseen) {
+    Params params{vchNo, chosenKind};
+    for (const QString& type : unseen) params << type;
+    const QVariant id = db_.scalar(pendingLookupQuery(unseen), params);
     if (isNull(id)) return std::nullopt;
     return id.toDouble();
 }
 
 QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
-                                     const QString& vehiclePattern) {
+                                     const QString& vehiclePattern, const QStringList& unseen) {
     // The typed patterns never reach the SQL: the pending rows are few, and are matched here.
     const QString slipNoPrefix = slipNoPattern + QLatin1Char('*');
     const QString vehiclePrefix = vehiclePattern + QLatin1Char('*');
     QVector<Row> rows;
-    db_.forEach(pendingListQuery(), {chosenKind}, [&](const Row& r) {
+    Params params{chosenKind};
+    for (const QString& type : unseen) params << type;
+    db_.forEach(pendingListQuery(unseen), params, [&](const Row& r) {
         const QVariant& vchNo = r.value(QStringLiteral("VchNo"));
         const QVariant& vehicle = r.value(QStringLiteral("VehicleNo"));
         // A field without a value matches no pattern, not even the empty one.
@@ -348,9 +445,10 @@ QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& s
     return rows;
 }
 
-Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from) {
+Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from,
+                              const QStringList& unseen) {
     Recordset found;
-    for (const BoundQuery& q : stepQueries(step, from)) {
+    for (const BoundQuery& q : stepQueries(step, from, unseen)) {
         found = db_.query(q.sql, q.params);
         if (!found.eof()) break;
     }

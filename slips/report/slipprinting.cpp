@@ -32,6 +32,9 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
     // The total is the sum of the two charges as the slip and the statement show them, each to
     // two decimals, so that the printed amounts add up.
     const QString dmy = QStringLiteral("dd-MM-yyyy");
+    // A slip waiting for a weight has had no second weighing: none is staged, so that no
+    // layout can print one.
+    const bool pending = s.grossWt == 0 || s.tareWt == 0;
     return {
         {QStringLiteral("T1"), s.grossTare},
         {QStringLiteral("N1"), slipNumber(s.vchNo)},
@@ -51,8 +54,8 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
         {QStringLiteral("T5"), s.itemName},
         {QStringLiteral("T6"), s.fromDate.toString(dmy)},
         {QStringLiteral("T7"), s.fromTime},
-        {QStringLiteral("T8"), s.toDate.toString(dmy)},
-        {QStringLiteral("T9"), s.toTime},
+        {QStringLiteral("T8"), pending ? QString() : s.toDate.toString(dmy)},
+        {QStringLiteral("T9"), pending ? QString() : s.toTime},
         {QStringLiteral("T10"), s.challanNo},
         {QStringLiteral("T11"), s.gatePassNo},
         {QStringLiteral("C1"), companyField(company, "CompanyName")},
@@ -68,16 +71,19 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
     };
 }
 
-void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
+QVector<Row> StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
     const auto companyRow = FirstCompanyRow(company);
     if (!companyRow)
         throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
     const Fields fields = PrintingFields(slip, companyRow);
-    // Emptied and refilled together: a failed print leaves the previous row.
+    // Emptied and refilled together: a failed print leaves the previous row. Read back while
+    // the write lock is held, so that no other desk's slip can take this one's place.
     Transaction tx(printing);
     printing.execute(QStringLiteral("DELETE FROM Printing"));
     printing.addRow(QStringLiteral("Printing"), fields);
+    QVector<Row> staged = ReportRows(printing, QStringLiteral("Printing"));
     tx.commit();
+    return staged;
 }
 
 PrintRoute ChooseRoute(const ProgramOptions& options) {
@@ -99,34 +105,32 @@ QVector<Row> ReportRows(Database& db, const QString& table) {
 
 void PrintSlipByRoute(const PrintedSlip& slip) {
     dbModule::OpenPrintingDatabase();
-    StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
+    // Every route prints these rows: Printing is shared by every desk on the program folder,
+    // and read again it may already hold another desk's slip.
+    const QVector<Row> staged = StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
     switch (ChooseRoute(ReadOptions(dbModule::Company()))) {
     case PrintRoute::FileByControl: {
         // The user's layout through the window's own print path: printer or its own preview.
         const ReportLayout layout = LoadLayoutFile(ProgramPath(QStringLiteral("WeightSlip.rpt")));
-        auto data = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
-        const QVector<Row> rows = ReportRows(*data, QStringLiteral("Printing"));
         const auto again = FindOptions(dbModule::Company());
         if (again && again->directToPrinter)
-            PrintReport(layout, rows);
+            PrintReport(layout, staged);
         else
-            ShowPrintPreviewDialog(layout, rows);
+            ShowPrintPreviewDialog(layout, staged);
         break;
     }
     case PrintRoute::FileInViewer:
         modVoucherModify::ReportParam1 = QStringLiteral("WeightSlip.rpt");
         modVoucherModify::ReportParam2 = QStringLiteral("Printing");
         modVoucherModify::ReportId = modVoucherModify::kReportFile;
-        ShowReportViewer();
+        ShowReportViewer(staged);
         break;
-    case PrintRoute::BuiltInToPrinter: {
-        dbModule::OpenPrintingDatabase();
-        PrintReport(BuiltInSlipLayout(), ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
+    case PrintRoute::BuiltInToPrinter:
+        PrintReport(BuiltInSlipLayout(), staged);
         break;
-    }
     case PrintRoute::BuiltInInViewer:
         modVoucherModify::ReportId = modVoucherModify::kBuiltInSlip;
-        ShowReportViewer();
+        ShowReportViewer(staged);
         break;
     }
 }

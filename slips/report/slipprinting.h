@@ -22,10 +22,13 @@ struct PrintedSlip {
 };
 
 // The row a print stages in Printing. The total charges (N9) add the two charges as they are
-// shown, each rounded to two decimals.
+// shown, each rounded to two decimals. A pending slip (a weight still 0) stages no second
+// weighing: its date and time are empty.
 Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
-// Empties Printing and writes the slip's row, as one unit.
-void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
+// Empties Printing, writes the slip's row and reads the table back, as one unit: the rows
+// returned are this print's own, whatever another desk stages meanwhile, so the report is fed
+// with them and never reads the table again.
+QVector<Row> StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
 
 struct ProgramOptions;
 
@@ -34,7 +37,8 @@ enum class PrintRoute { FileByControl, FileInViewer, BuiltInToPrinter, BuiltInIn
 // or the preview window), or the built-in slip straight to the printer or into the preview.
 PrintRoute ChooseRoute(const ProgramOptions& options);
 
-// Stages the slip and prints it by the route the settings choose. Errors are raised.
+// Stages the slip and prints it by the route the settings choose, each route with the rows
+// the staging read back. Errors are raised.
 void PrintSlipByRoute(const PrintedSlip& slip);
 
 // The rows of a table of the printing database, for a report.

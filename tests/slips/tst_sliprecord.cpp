@@ -1095,29 +1095,33 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 1);
         const MessageRequest& m = env.prompts.lastMessage();
         QCOMPARE(m.text, refusal);
-        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.buttons, Buttons::Ok);
         QCOMPARE(m.icon, Icon::Exclamation);
         // Refused, the window keeps the slip as it was.
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString(action == "delete" ? "900" : "1000"));
     }
 
-    // A slip of the other window's kind, reached in this one: a save or delete also needs the
-    // right on the slip's own entry, while its second weighing needs only this window's.
+    // A slip of the other window's kind, reached in this one: a save or delete, its second
+    // weighing included, also needs the right on the slip's own entry. A second weighing
+    // stores this window's slip type and the kind weighed now.
     void storedKindRights_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("ownRight");  // Modify and Delete on the slip's own entry
         QTest::addColumn<QString>("refusal");
-        const QString noModify = "You are not allowed to change saved slips.";
-        const QString noDelete = "You are not allowed to delete slips.";
         for (const QString& w : {kManual, kAuto}) {
             const char* k = w == kAuto ? "manual slip in auto" : "auto slip in manual";
+            const QString slips = w == kAuto ? "manual slips" : "automatic slips";
+            const QString noModify = "You are not allowed to change saved " + slips + ".";
+            const QString noDelete = "You are not allowed to delete " + slips + ".";
             QTest::addRow("re-save, N / %s", k) << w << "save"
                                                 << "N" << noModify;
             QTest::addRow("delete, N / %s", k) << w << "delete"
                                                << "N" << noDelete;
             QTest::addRow("second weighing, N / %s", k) << w << "second weighing"
-                                                        << "N"
+                                                        << "N" << noModify;
+            QTest::addRow("second weighing, Y / %s", k) << w << "second weighing"
+                                                        << "Y"
                                                         << "";
             QTest::addRow("re-save, Y / %s", k) << w << "save"
                                                 << "Y"
@@ -1174,20 +1178,30 @@ private slots:
         }
         if (refusal.isEmpty()) {
             QCOMPARE(env.prompts.messageTexts().filter("not allowed").size(), 0);
-            if (action == "delete")
+            if (action == "delete") {
                 QCOMPARE(env.count(), qint64(0));
-            else
-                QCOMPARE(env.row(9).text("OT1"), slipType(window));
+                return;
+            }
+            QCOMPARE(env.row(9).text("OT1"), slipType(window));
+            if (action == "second weighing") {
+                QCOMPARE(env.row(9).text("GrossTare"), QString("Tare"));
+                QCOMPARE(env.row(9).number("TareWt"), 300.0);
+            }
             return;
         }
         QCOMPARE(env.prompts.messageTexts(), QStringList{refusal});
         const MessageRequest& m = env.prompts.lastMessage();
-        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.buttons, Buttons::Ok);
         QCOMPARE(m.icon, Icon::Exclamation);
         // Nothing changed; the window keeps the slip as it was.
         QCOMPARE(env.row(9).text("OT1"), stored);
+        QCOMPARE(env.row(9).text("GrossTare"), QString("Gross"));
+        QCOMPARE(env.row(9).number("TareWt"), 0.0);
         QCOMPARE(env.row(9).text("PurchaseBillNo"), QString());
-        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
+        if (action == "second weighing")
+            QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("300"));
+        else
+            QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
     }
 };
 

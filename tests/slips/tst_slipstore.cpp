@@ -1,5 +1,7 @@
 // The slip queries on a real company database.
 #include "core/database.h"
+#include "core/modvouchermodify.h"
+#include "core/runtimeerror.h"
 #include "core/settings.h"
 #include "slips/slipstore.h"
 #include "tests/support/testsupport.h"
@@ -56,6 +58,10 @@ SlipRecord sample() {
 class tst_SlipStore : public QObject {
     Q_OBJECT
 private slots:
+    // The store's saves are made by a logged-in account: the delivered ADMIN.
+    void init() { logInAs(1); }
+    void cleanup() { modVoucherModify::LogOut(); }
+
     void nextSlipNo_data() {
         QTest::addColumn<QVariantList>("weighSlipNumbers");
         QTest::addColumn<qint64>("expected");
@@ -184,7 +190,8 @@ private slots:
         second.tareWt = 700;
         second.toTime = QStringLiteral("03:07 PM");
         const SlipStore::ShownWrite done =
-            rewrite ? store.rewriteShownSlip(shown, second) : store.deleteShownSlip(shown);
+            rewrite ? store.rewriteShownSlip(shown, second)
+                    : store.deleteShownSlip(shown, QStringLiteral("Manual"));
         QCOMPARE(done.written, written);
         const std::optional<Row> after = store.storedSlip(id);
         if (!written) {
@@ -292,6 +299,104 @@ private slots:
         }
         // What neither side changed is as stored.
         QCOMPARE(shownAgain.value("SupplierName"), now.value("SupplierName"));
+    }
+
+    // Every save and delete reads the account and its position's rights in its own write
+    // transaction: what another desk changed after the login decides, for the saving window's
+    // slip type (here "Manual") and the stored slip's own (slip 1 is automatic, slip 2 manual).
+    void rightsAsStoredAtTheWrite_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("meanwhile");  // by the other desk, after the login
+        QTest::addColumn<long>("error");         // 0: written
+        QTest::addColumn<QString>("refusal");
+        const long refused = err::RightRefused, changed = err::AccountChanged;
+        const QString logInAgain = "Your account was changed by another user: log in again.";
+        const QString noRight = "UPDATE UserProfile SET \"%1\" = 'N' WHERE Entry = '%2'";
+        const QString deleted = "DELETE FROM Users WHERE UserID = 1";
+        QTest::newRow("add, Add taken away") << "add" << noRight.arg("Add", "Purchase") << refused
+                                             << "You are not allowed to add new slips.";
+        QTest::newRow("add, the other type's Add taken away")
+            << "add" << noRight.arg("Add", "Sales") << 0L << "";
+        QTest::newRow("add a proposed number, account deleted")
+            << "add proposed" << deleted << changed << logInAgain;
+        QTest::newRow("add a typed number, number given to a new account")
+            << "add typed"
+            << deleted +
+                   "; INSERT INTO Users (UserID, UserName, UserPosition, Password) "
+                   "VALUES (1, 'NEW', 'CLERK', 'x')"
+            << changed << logInAgain;
+        QTest::newRow("correct, Modify taken away")
+            << "rewrite 2" << noRight.arg("Modify", "Purchase") << refused
+            << "You are not allowed to change saved slips.";
+        QTest::newRow("complete the other type, its Modify taken away")
+            << "rewrite 1" << noRight.arg("Modify", "Sales") << refused
+            << "You are not allowed to change saved automatic slips.";
+        QTest::newRow("complete the other type, both rights")
+            << "rewrite 1" << QString() << 0L << "";
+        QTest::newRow("complete the other type, position changed")
+            << "rewrite 1"
+            << "UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 1" << changed
+            << logInAgain;
+        QTest::newRow("delete, Delete taken away")
+            << "delete 2" << noRight.arg("Delete", "Purchase") << refused
+            << "You are not allowed to delete slips.";
+        QTest::newRow("delete the other type, its Delete taken away")
+            << "delete 1" << noRight.arg("Delete", "Sales") << refused
+            << "You are not allowed to delete automatic slips.";
+        QTest::newRow("delete the other type, its Modify taken away")
+            << "delete 1" << noRight.arg("Modify", "Sales") << 0L << "";
+        QTest::newRow("delete, account deleted") << "delete 2" << deleted << changed << logInAgain;
+    }
+    void rightsAsStoredAtTheWrite() {
+        QFETCH(QString, action);
+        QFETCH(QString, meanwhile);
+        QFETCH(long, error);
+        QFETCH(QString, refusal);
+        TestHome home;
+        auto db = company(home);
+        auto desk = company(home);
+        db->executeScript(
+            "UPDATE Users SET UserPosition = 'CLERK' WHERE UserID = 1;"
+            "INSERT INTO UserProfile (Position, Entry, \"Add\", Modify, \"Delete\", \"View\", "
+            "\"Print\") VALUES ('CLERK', 'Sales', 'Y', 'Y', 'Y', 'Y', 'Y'), "
+            "('CLERK', 'Purchase', 'Y', 'Y', 'Y', 'Y', 'Y');");
+        logInAs(1, db.get());
+        SlipStore store(*db);
+        SlipRecord slip = sample();
+        slip.slipType = QStringLiteral("Auto");
+        store.addSlip(slip);
+        slip.slipType = QStringLiteral("Manual");
+        store.addSlip(slip);
+        if (!meanwhile.isEmpty()) desk->executeScript(meanwhile + ';');
+        const QStringList before = contents(*db);
+        slip.vchNo = 40;
+        slip.tareWt = 700;
+        const Row shown = *store.storedSlip(action.endsWith(QLatin1Char('2')) ? 2 : 1);
+        long thrown = 0;
+        QString said;
+        try {
+            if (action == "add")
+                store.addSlip(slip);
+            else if (action == "add proposed")
+                store.addProposedSlip(slip);
+            else if (action == "add typed")
+                store.addTypedSlip(slip, true);
+            else if (action.startsWith("rewrite"))
+                QVERIFY(store.rewriteShownSlip(shown, slip).written);
+            else
+                QVERIFY(store.deleteShownSlip(shown, QStringLiteral("Manual")).written);
+        } catch (const RuntimeError& e) {
+            thrown = e.number();
+            said = e.description();
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(said, refusal);
+        QVERIFY(!db->inTransaction());
+        if (error) {
+            QCOMPARE(contents(*db), before);
+            return;
+        }
+        QVERIFY(contents(*db) != before);
     }
 
     // The numbering and the insert share one write lock: a second program cannot slip its own
