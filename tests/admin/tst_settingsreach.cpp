@@ -150,7 +150,9 @@ private slots:
         beginSlip(slip);
         QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), 10000);
         QCOMPARE(int(scale.speed()), int(B19200));
-        scale.send("004520 kg\r\n");
+        // Streamed, as an indicator does: one frame sent as the port opens would be passed over
+        // as the end of one already under way.
+        scale.stream("004520 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(slip, "txtGrossWt")->text(), QString("004520"), 10000);
     }
 
