@@ -1,5 +1,6 @@
 #include "admin/frmposition.h"
 
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
@@ -155,7 +156,7 @@ void frmPosition::ListPositions() {
     for (const PositionItem& p : PositionStore::company().positions()) {
         auto* item = new QTreeWidgetItem(lv1);
         item->setText(0, QString::number(p.positionId));
-        item->setText(1, p.name);
+        item->setText(1, shownPositionName(p.name));
     }
     if (lv1->topLevelItemCount() > 0) lv1->setCurrentItem(lv1->topLevelItem(0));
 }
@@ -197,15 +198,24 @@ void frmPosition::NewPosition() {
 
 bool frmPosition::SaveNewPosition() {
     PositionRecord rec = RecordFromControls();
-    if (PositionStore::company().addPosition(rec) == PositionStore::Outcome::NameTaken) {
-        MsgBox(QStringLiteral("Master Already Exists"), Buttons::Ok, Icon::Information,
-               QStringLiteral("Can Not Create Position"));
+    if (const auto refused = PositionStore::company().addPosition(rec);
+        refused != PositionStore::Outcome::Done) {
+        NameRefused(refused, rec.name);
         txtPositionName->setFocus();
         return false;
     }
     notice(QStringLiteral("New Position has been Added."));
     ListPositions();
     return true;
+}
+
+void frmPosition::NameRefused(PositionStore::Outcome refused, const QString& name) {
+    MsgBox(refused == PositionStore::Outcome::LooksLikeSuperUser
+               ? QStringLiteral("The name \"%1\" can pass for SUPER USER, the position with "
+                                "every right: choose another name.")
+                     .arg(shownPositionName(name.trimmed()))
+               : QStringLiteral("Master Already Exists"),
+           Buttons::Ok, Icon::Information, QStringLiteral("Can Not Create Position"));
 }
 
 void frmPosition::UpdatePosition() {
@@ -320,11 +330,13 @@ void frmPosition::txtPositionName_LostFocus() {
     if (now == cmdAdd || now == cmdDelete || now == cmdClose) return;
     Trapped(kBox, [&] {
         const QString name = txtPositionName->text().trimmed();
-        if (!name.isEmpty() && PositionStore::company().nameTaken(name))
-            MsgBox(QStringLiteral("Master Already Exists"), Buttons::Ok, Icon::Information,
-                   QStringLiteral("Can Not Create Position"));
-        else if (!name.isEmpty())
+        if (name.isEmpty()) {
+            // Back to the box without a word.
+        } else if (const auto refused = PositionStore::company().nameRefused(name)) {
+            NameRefused(*refused, name);
+        } else {
             return;
+        }
         txtPositionName->setFocus();
     });
 }

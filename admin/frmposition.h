@@ -42,6 +42,8 @@ private:
     void ClearPositionForm();
 
     void NewPosition();
+    // Says why a new position may not have the name.
+    static void NameRefused(PositionStore::Outcome refused, const QString& name);
     // Saves a new position; false when it was refused or failed (the form stays as it is).
     bool SaveNewPosition();
     void UpdatePosition();

@@ -1,6 +1,6 @@
 #include "admin/positionstore.h"
 
-#include "admin/accountnames.h"
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
 
@@ -116,6 +116,14 @@ bool PositionStore::heldByUser(const QString& name) {
     return anyNamed(db_, QStringLiteral("SELECT UserPosition FROM Users"), name);
 }
 
+std::optional<PositionStore::Outcome> PositionStore::nameRefused(const QString& name) {
+    if (nameTaken(name)) return Outcome::NameTaken;
+    // "SUPER USER" itself may be made again; nothing may pass for it.
+    if (name.trimmed() != kSuperUserPosition && looksLikeSuperUser(name))
+        return Outcome::LooksLikeSuperUser;
+    return std::nullopt;
+}
+
 void PositionStore::writeRows(const PositionRecord& rec) {
     db_.addRow(kPosition, {{QStringLiteral("PositionId"), rec.positionId},
                            {QStringLiteral("PositionName"), rec.name}});
@@ -144,7 +152,7 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
                            QStringLiteral("PositionStore"));
     Transaction tx(db_);
     modVoucherModify::CheckLoggedInAccount(db_);
-    if (nameTaken(stored.name)) return Outcome::NameTaken;
+    if (const auto refused = nameRefused(stored.name)) return *refused;
     stored.positionId = db_.nextNumber(kPosition, QStringLiteral("PositionId"));
     writeRows(stored);
     tx.commit();

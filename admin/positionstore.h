@@ -61,9 +61,16 @@ public:
     // Whether a user holds the position, compared as accountnames.h says.
     bool heldByUser(const QString& name);
 
-    enum class Outcome { Done, NameTaken, HeldByUser };
+    enum class Outcome {
+        Done,
+        NameTaken,
+        LooksLikeSuperUser,  // the name can pass for "SUPER USER" without being it
+        HeldByUser,
+    };
+    // Why a new position may not have this name; none when it may.
+    std::optional<Outcome> nameRefused(const QString& name);
     // Numbers the position (highest PositionId plus 1, or 1) and stores it with its twelve
-    // rights rows in one transaction, unless the name is taken; sets positionId. On failure
+    // rights rows in one transaction, unless the name is refused; sets positionId. On failure
     // nothing is stored. A blank name is a run-time error.
     Outcome addPosition(PositionRecord& rec);
     // Writes the position's row and its twelve rights rows again, in one transaction.

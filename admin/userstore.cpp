@@ -1,7 +1,7 @@
 #include "admin/userstore.h"
 
-#include "admin/accountnames.h"
 #include "admin/positionstore.h"
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
 #include "core/passwordhash.h"
@@ -32,27 +32,8 @@ UserStore UserStore::company() {
     return UserStore(dbModule::Company());
 }
 
-std::optional<Row> UserStore::rowNamed(const QString& name, std::optional<qint64> exceptUserId) {
-    // The engine folds the case of plain ASCII letters only: names are compared here, over
-    // the few rows of the table.
-    const QString key = nameKey(name);
-    if (key.isEmpty()) return std::nullopt;
-    std::optional<Row> found;
-    db_.forEach(QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users "
-                               "ORDER BY UserID"),
-                {}, [&](const Row& r) {
-                    const QVariant& id = r.at(0);
-                    if (exceptUserId && !isNull(id) && id.toLongLong() == *exceptUserId)
-                        return true;
-                    if (isNull(r.at(1)) || nameKey(r.at(1).toString()) != key) return true;
-                    found = r;
-                    return false;
-                });
-    return found;
-}
-
 std::optional<UserAccount> UserStore::userNamed(const QString& name) {
-    return accountOf(rowNamed(name, std::nullopt));
+    return accountOf(firstUserNamed(db_, name));
 }
 
 std::optional<UserAccount> UserStore::user(qint64 userId) {
@@ -71,7 +52,7 @@ qint64 UserStore::nextUserId() {
 }
 
 bool UserStore::nameTaken(const QString& name, std::optional<qint64> exceptUserId) {
-    return rowNamed(name, exceptUserId).has_value();
+    return firstUserNamed(db_, name, exceptUserId).has_value();
 }
 
 bool UserStore::lastSuperUser(qint64 userId) {

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/accountnames.h"
 #include "core/database.h"
 
 #include <optional>
 
 namespace tolvane {
-
-// The position with every right, compared exactly, letter case included.
-inline const QString kSuperUserPosition = QStringLiteral("SUPER USER");
 
 // A stored user as the user windows show it. The password never leaves the store.
 struct UserAccount {
@@ -81,8 +79,6 @@ public:
     Outcome deleteUser(qint64 userId);
 
 private:
-    // The first user by number whose name is the same name, other than exceptUserId.
-    std::optional<Row> rowNamed(const QString& name, std::optional<qint64> exceptUserId);
     bool nameTaken(const QString& name, std::optional<qint64> exceptUserId);
     // Why the logged-in user (of position giver) may not give an account the position; none
     // when they may.

@@ -223,6 +223,25 @@ private slots:
         QCOMPARE(rightsRow(env.db(), "Clerk", "Bill Totals"), QString("---N-"));
     }
 
+    // A name that can pass for SUPER USER is refused when typed, and one stored before shows in
+    // the list as what it is.
+    void lookAlikesOfSuperUser() {
+        AccountsEnv env;
+        const QString cyrillic = QString("SUP%1R US%1R").arg(QChar(0x0415));
+        env.addPosition(cyrillic);
+        auto w = openForm<frmPosition>();
+        QCOMPARE(listed(w.get()), (QStringList{"SUPER USER", "SUP[U+0415]R[U+0020]US[U+0415]R"}));
+        click(button(w.get(), "cmdAdd"));
+        typeText(box(w.get(), "txtPositionName"), QString("SUPER US%1R").arg(QChar(0x0415)));
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"The name \"SUPER[U+0020]US[U+0415]R\" can pass for SUPER USER, the "
+                             "position with every right: choose another name."});
+        QCOMPARE(env.prompts.lastMessage().title, QString("Can Not Create Position"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
+    }
+
     void deletePosition() {
         AccountsEnv env;
         env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "O'Hara"}});

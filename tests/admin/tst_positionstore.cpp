@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("trailing blank") << "Clerk" << "Clerk " << true;
         QTest::newRow("blanks around, other case") << "Clerk" << "  cLERK\t" << true;
         QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
+        QTest::newRow("no-break space") << "Night Shift" << QString("Night") + QChar(0xa0) + "Shift" << true;
+        QTest::newRow("two blanks") << "Night Shift" << "Night  Shift" << true;
+        QTest::newRow("zero-width space") << "Clerk" << QString("Cle") + QChar(0x200b) + "rk" << true;
+        QTest::newRow("fullwidth letters") << "Clerk" << QString::fromUtf8("Ｃｌｅｒｋ") << true;
         // clang-format on
     }
     void namesAlike() {
@@ -112,6 +116,38 @@ private slots:
         QCOMPARE(env.db().scalar("SELECT PositionName FROM Position WHERE PositionId = ?",
                                  {first.positionId}),
                  QVariant(stored));
+    }
+
+    // No new position can pass for SUPER USER in a list, by letter case, blanks or letters of
+    // another script that look the same; SUPER USER itself may be made again once gone.
+    void namesThatPassForSuperUser_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("superUserStored");
+        QTest::addColumn<PositionStore::Outcome>("outcome");
+        const QString cyrillicE = QString(QChar(0x0415));
+        // clang-format off
+        QTest::newRow("SUPER USER") << "SUPER USER" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("in another case") << "Super User" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("with a no-break space") << QString("SUPER") + QChar(0xa0) + "USER" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("with Cyrillic E") << "SUP" + cyrillicE + "R US" + cyrillicE + "R" << true << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("in another case, none stored") << "super user" << false << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("with Cyrillic E, none stored") << "SUP" + cyrillicE + "R USER" << false << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("SUPER USER again, none stored") << "SUPER USER" << false << PositionStore::Outcome::Done;
+        QTest::newRow("another name") << "SUPER USERS" << true << PositionStore::Outcome::Done;
+        // clang-format on
+    }
+    void namesThatPassForSuperUser() {
+        QFETCH(QString, name);
+        QFETCH(bool, superUserStored);
+        QFETCH(PositionStore::Outcome, outcome);
+        AccountsEnv env;
+        if (!superUserStored) env.db().execute("DELETE FROM Position");
+        PositionStore store = PositionStore::company();
+        PositionRecord rec;
+        rec.name = name;
+        QCOMPARE(store.addPosition(rec), outcome);
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"),
+                 qint64(superUserStored ? 1 : 0) + (outcome == PositionStore::Outcome::Done));
     }
 
     // A name is stored without the blanks around it; a name of blanks is none.

@@ -219,6 +219,8 @@ private slots:
         QTest::newRow("leading blank, other case") << "Clerk" << " cLERK" << true;
         QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
         QTest::newRow("Devanagari") << "राम" << "राम " << true;
+        QTest::newRow("no-break space") << "Ravi Kumar" << QString("Ravi") + QChar(0xa0) + "Kumar" << true;
+        QTest::newRow("soft hyphen") << "Meena" << QString("Mee") + QChar(0xad) + "na" << true;
         // clang-format on
     }
     void namesAlike() {
