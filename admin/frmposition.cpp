@@ -219,18 +219,32 @@ void frmPosition::NameRefused(PositionStore::Outcome refused, const QString& nam
 }
 
 void frmPosition::UpdatePosition() {
-    SavePositionRights();
+    if (!SavePositionRights()) return;
     notice(QStringLiteral("Position Updated Successfully"));
     ListPositions();
 }
 
-void frmPosition::SavePositionRights() {
-    PositionStore::company().rewritePosition(RecordFromControls());
+bool frmPosition::SavePositionRights() {
+    if (PositionStore::company().updatePosition(shown_, RecordFromControls()) ==
+        PositionStore::Outcome::Gone) {
+        PositionGone(
+            QStringLiteral("The position \"%1\" was deleted by another user since this "
+                           "window showed it: nothing was saved."));
+        return false;
+    }
+    return true;
+}
+
+void frmPosition::PositionGone(const QString& said) {
+    MsgBox(said.arg(shownPositionName(shown_.name)), Buttons::Ok, Icon::Exclamation);
+    ClearPositionForm();
+    ListPositions();
 }
 
 PositionRecord frmPosition::RecordFromControls() const {
     PositionRecord rec = shown_;
-    rec.name = txtPositionName->text();
+    // The name of a stored position is the one loaded; only a new one takes the typed name.
+    if (state_ == State::Add) rec.name = txtPositionName->text();
     for (int e = 0; e < 3; ++e)
         for (int f = 0; f < kRightsFlags; ++f) rec.rights[e][f] = boxes_[e][f]->isChecked();
     return rec;
@@ -257,7 +271,7 @@ void frmPosition::lv1_DblClick() {
 void frmPosition::LoadPositionRights(const PositionRecord& rec) {
     ClearPositionForm();
     shown_ = rec;
-    txtPositionName->setText(rec.name);
+    txtPositionName->setText(shownPositionName(rec.name));
     for (int e = 0; e < 3; ++e)
         for (int f = 0; f < kRightsFlags; ++f) boxes_[e][f]->setChecked(rec.rights[e][f]);
     setState(State::Update);
@@ -273,23 +287,32 @@ void frmPosition::cmdDelete_Click() {
             MsgBox(QStringLiteral("This Position has been used in users and can not be deleted"),
                    Buttons::Ok, Icon::Critical, QStringLiteral("Can Not Delete"));
         };
+        const QString gone =
+            QStringLiteral("The position \"%1\" was already deleted by another user.");
         PositionStore store = PositionStore::company();
         if (store.heldByUser(shown_.name)) {
             refuse();
             return;
         }
-        const auto stored = store.position(shown_.positionId);
-        if (!stored)
-            throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
-                               objectName());
+        // Not the position that took its number since.
+        if (!store.exists(shown_)) {
+            PositionGone(gone);
+            return;
+        }
         const bool yes =
-            AskYesNo(QStringLiteral("Position Name: ") + stored->name +
+            AskYesNo(QStringLiteral("Position Name: ") + shownPositionName(shown_.name) +
                      QStringLiteral("\rAre you sure you want to Delete this Position?"));
         cmdDelete->setEnabled(false);
         if (!yes) return;
-        if (store.deletePosition(shown_.positionId) == PositionStore::Outcome::HeldByUser) {
-            refuse();
-            return;
+        switch (store.deletePosition(shown_)) {
+            case PositionStore::Outcome::HeldByUser:
+                refuse();
+                return;
+            case PositionStore::Outcome::Gone:
+                PositionGone(gone);
+                return;
+            default:
+                break;
         }
         ClearPositionForm();
         ListPositions();

@@ -92,7 +92,9 @@ bool frmUsers::CheckChangedUser() {
 
 void frmUsers::WriteUserFields(UserRecord& rec) {
     rec.userName = txtUserName->text().trimmed();
-    rec.fullName = rec.userName;
+    // The full name is the user name as this window writes it; a name left as it was leaves
+    // the full name as it is.
+    if (adding() || rec.userName != found().userName) rec.fullName = rec.userName;
     // The stored position keeps its spelling when the same one is chosen: the position rule
     // compares it exactly. Nobody gives their own account other rights.
     const QString chosen = cboPosition->currentData().toString();

@@ -23,15 +23,6 @@ QStringList items(QComboBox* c) {
     return out;
 }
 
-// Picks an item of the list by keys.
-void choose(QComboBox* list, const QString& item) {
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    while (list->currentText() != item && list->currentIndex() < list->count() - 1)
-        QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentText(), item);
-}
-
 // Search with the name typed into the input box.
 void search(AccountsEnv& env, QWidget* w, const QString& name) {
     env.prompts.answerText(name);
