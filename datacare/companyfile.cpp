@@ -262,12 +262,13 @@ QString BackupFileName(const QString& folder, const QString& companyId,
     return QDir(folder).filePath(head + name + tail);
 }
 
-void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step,
+                 const std::function<void(Database&)>& inSnapshot) {
     step = BackupStep::Snapshot;
     QByteArray snapshot;
     {
         auto db = Database::open(CompanyFilePath(), DatabasePassword());
-        snapshot = EncryptedSnapshot(*db);
+        snapshot = EncryptedSnapshot(*db, inSnapshot);
     }
     step = BackupStep::Coding;
     // A backup cut off here before (the program ended) left its unfinished file.

@@ -58,9 +58,12 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 // A consistent snapshot of the company database, coded into target. For work off the window
 // thread: a failure throws and leaves any older target as it was; step tells how far the
 // backup came (a failed coding is reported with the coder's own box). Unfinished backups
-// left in target's folder go first.
+// left in target's folder go first. inSnapshot, when given, runs inside the snapshot's read
+// transaction, on the data the backup holds; what it throws ends the backup with nothing
+// written.
 enum class BackupStep { Snapshot, Coding };
-void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step,
+                 const std::function<void(Database&)>& inSnapshot = {});
 
 // Decodes the backup file into RestoreTempPath() and prepares it for the restore (as
 // PrepareRestore). Throws a RuntimeError that says why not; the company database is not

@@ -6,9 +6,12 @@
 #include "admin/frmoptions.h"
 #include "admin/frmusers.h"
 #include "core/settings.h"
+#include "datacare/coderjob.h"
+#include "datacare/frmbackup.h"
 #include "tests/admin/adminfixture.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace adminfixture;
@@ -34,6 +37,11 @@ const QHash<QString, Action>& actions() {
          {"Company Updated",
           [](AccountsEnv& env, const QString&) {
               return env.db().scalar("SELECT City FROM Company").toString() == "Khanna";
+          }}},
+        {"take a backup",
+         {"The backup was written to\r",
+          [](AccountsEnv&, const QString& media) {
+              return QDir(media).entryList(QDir::Files) == QStringList{"__Backup.bk"};
           }}},
         {"add a user",
          {"New user has been added.",
@@ -73,8 +81,8 @@ private slots:
              "DELETE FROM Users WHERE UserID = 2; INSERT INTO Users VALUES "
              "(2, 'ravi2', 'ravi2', 'Clerk', (SELECT Password FROM Users WHERE UserID = 3))"},
         };
-        for (const QString& action :
-             {"save settings", "save company details", "add a user", "change a user"})
+        for (const QString& action : {"save settings", "save company details", "take a backup",
+                                      "add a user", "change a user"})
             for (const QStringList& change : changes) {
                 QString refusal;
                 if (change[0] == "the users rights taken away") {
@@ -108,6 +116,11 @@ private slots:
             w = openForm<frmCompany>();
             typeInto(box(w.get(), "txtCity"), "Khanna");
             act = button(w.get(), "cmdUpdate");
+        } else if (action == "take a backup") {
+            w = openForm<frmBackup>();
+            env.prompts.answerText(media.path());
+            click(button(w.get(), "cmdBrowse"));
+            act = button(w.get(), "cmdCreateBackup");
         } else if (action == "add a user") {
             w = openForm<frmUsers>();
             click(button(w.get(), "cmdAdd"));
@@ -127,6 +140,8 @@ private slots:
         const QStringList before = test::contents(env.db());
         env.prompts.clear();
         click(act);
+        if (auto* job = w->findChild<CoderJob*>(); job && job->isRunning())
+            QVERIFY(QSignalSpy(job, &CoderJob::finished).wait(60000));
 
         const Action expected = actions().value(action);
         if (refusal.isEmpty()) {
