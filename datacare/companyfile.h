@@ -78,8 +78,9 @@ void PrepareRestore(const QString& decodedPath, const QString& key = DatabasePas
 
 // Checks that the database file at path is a sound company database of this program that
 // someone can log in to: it opens with the key, passes the engine's integrity check, has the
-// system's tables with the fields the program reads, and a user, one of them SUPER USER.
-// Throws a RuntimeError that says why not.
+// system's tables with the fields the program reads, and a user; and one user of the position
+// SUPER USER whom the login finds by name (no other user of that name has a lower number) and
+// whose password it can check. Throws a RuntimeError that says why not.
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
 // Keeps a snapshot of the company database as the backup file keepPath, coded by coder,
