@@ -277,8 +277,8 @@ private slots:
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
     }
 
-    // Logged in as boss, a SUPER USER whom another program deletes or gives another position
-    // meanwhile: the positions window's save, update and delete write nothing.
+    // Logged in as boss, a SUPER USER whom another program deletes, gives another position or
+    // replaces meanwhile: the positions window's save, update and delete write nothing.
     void anAccountChangedMeanwhileWritesNothing_data() {
         QTest::addColumn<QString>("command");  // "new", "update" or "delete"
         QTest::addColumn<QString>("meanwhile");
@@ -288,6 +288,11 @@ private slots:
         QTest::newRow("new, moved") << "new" << moved;
         QTest::newRow("update, moved") << "update" << moved;
         QTest::newRow("delete, moved") << "delete" << moved;
+        // The usual way a super user is replaced: the new one takes the old one's number.
+        QTest::newRow("update, number given to a new account")
+            << "update" << "DELETE FROM Users WHERE UserName = 'boss'; INSERT INTO Users VALUES "
+                           "(2, 'chief', 'chief', 'SUPER USER', (SELECT Password FROM Users "
+                           "WHERE UserID = 1))";
         // clang-format on
     }
     void anAccountChangedMeanwhileWritesNothing() {

@@ -612,9 +612,9 @@ private slots:
         QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(restore) < 0);
     }
 
-    // Another program deleted the logged-in account, or gave it another position, after the
-    // restore window opened, or while its question is on screen: one box, and the company
-    // database stays as it is.
+    // Another program deleted the logged-in account, gave it another position or gave its
+    // number to a new account, after the restore window opened, or while its question is on
+    // screen: one box, and the company database stays as it is.
     void restoreRefusedToAnAccountChangedMeanwhile_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("duringQuestion");
@@ -624,6 +624,11 @@ private slots:
         QTest::newRow("moved") << moved << false;
         QTest::newRow("deleted during the question") << deleted << true;
         QTest::newRow("moved during the question") << moved << true;
+        // A new super user given the number of the one logged in.
+        QTest::newRow("number given to a new account")
+            << "DELETE FROM Users WHERE UserID = 1; INSERT INTO Users VALUES (1, 'CHIEF', "
+               "'CHIEF', 'SUPER USER', 'another hash')"
+            << false;
     }
     void restoreRefusedToAnAccountChangedMeanwhile() {
         QFETCH(QString, meanwhile);
@@ -649,7 +654,7 @@ private slots:
         // The company data as the other desk leaves it, whenever its change comes.
         QStringList before;
         const auto otherDesk = [&] {
-            Database::open(CompanyFilePath(), DatabasePassword())->execute(meanwhile);
+            Database::open(CompanyFilePath(), DatabasePassword())->executeScript(meanwhile + ";");
             before = test::contents(dbModule::Company());
         };
         if (duringQuestion)
