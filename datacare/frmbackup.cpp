@@ -118,8 +118,11 @@ void frmBackup::cmdCreateBackup_Click() {
 void frmBackup::BackupDone(BackupStep step, const QString& target) {
     const QPointer<frmBackup> self(this);
     if (const auto& error = Huffman->error()) {
-        // No snapshot, nothing to code: the box of a trapped handler, and the window stays.
+        // No snapshot, nothing to code: the box of a trapped handler, and the window stays as
+        // it was before the backup began.
         if (step == BackupStep::Snapshot) {
+            Label3->hide();
+            ProgressBar1->hide();
             ShowErrorBox(*error);
             return;
         }

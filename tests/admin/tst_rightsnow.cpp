@@ -11,6 +11,7 @@
 #include "tests/admin/adminfixture.h"
 
 #include <QDir>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -156,6 +157,7 @@ private slots:
         QCOMPARE(test::contents(env.db()), before);
         QVERIFY(QDir(media.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(w->isVisible());
+        if (auto* progress = w->findChild<QProgressBar*>()) QVERIFY(!progress->isVisible());
     }
 };
 
