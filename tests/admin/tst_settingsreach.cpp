@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, form);
         QFETCH(QString, boxName);
-        Env env;
+        AccountsEnv env;
         Main m;
         m.press(qPrintable(id));
         QWidget* w = m.only(form);
@@ -105,7 +105,7 @@ private slots:
 
     // A slip window opened before the change prints by the new settings at its next save.
     void printingFollowsTheSettings() {
-        Env env;
+        AccountsEnv env;
         env.setOption("OT4", "N");  // as delivered: no printing, previews
         Main m;
         m.press("2");
@@ -129,7 +129,7 @@ private slots:
 
     // The next automatic window reads the indicator on the chosen port at the chosen rate.
     void indicatorFollowsTheSettings() {
-        Env env;
+        AccountsEnv env;
         FakeIndicator scale(3);
         Main m;
         m.changeSettings(
@@ -158,7 +158,7 @@ private slots:
 
     // The summary's gateway, number and time take effect when the main window next loads.
     void summaryFollowsAtTheNextStart() {
-        Env env;
+        AccountsEnv env;
         Main m;
         QVERIFY(!m.main->Timer1->isActive());
         m.changeSettings(
