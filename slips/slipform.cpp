@@ -747,7 +747,9 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.bagsWt = storedText(field("BagsWt"));
     s.netWt = storedText(field("NetWt"));
     // A slip waiting for a weight shows a net only when one was typed for it.
-    if (IsPending(Val(s.grossWt), Val(s.tareWt)) && Val(s.netWt) == 0) s.netWt.clear();
+    if (IsPending(Val(s.grossWt), Val(s.tareWt)) &&
+        StoredNetWeight(Val(s.grossWt), Val(s.tareWt), Val(s.bagsWt), Val(s.netWt)) == 0)
+        s.netWt.clear();
     s.vehicleNo = storedText(field("VehicleNo"));
     s.buyerName = storedText(field("BuyerName"));
     s.supplierName = storedText(field("SupplierName"));

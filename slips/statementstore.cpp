@@ -1,6 +1,7 @@
 #include "slips/statementstore.h"
 
 #include "slips/likepattern.h"
+#include "slips/weighing.h"
 
 #include "core/dbmodule.h"
 #include "core/numbers.h"
@@ -351,6 +352,9 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
             const int type = sqlite3_value_type(v[c]);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                 s.numbers[i] = sqlite3_value_double(v[c]);
+                if (c == colNetWt && state == SlipState::Pending)
+                    s.numbers[i] = StoredNetWeight(numberOf(colGrossWt), numberOf(colTareWt),
+                                                   numberOf(colBagsWt), s.numbers[i]);
                 sums[i] += s.numbers[i];
             } else {
                 s.numbers[i] = kNull;

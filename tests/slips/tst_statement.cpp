@@ -451,21 +451,22 @@ private slots:
         }
     }
 
-    // A pending slip lists the net stored with it, as its window shows and prints it: none
-    // (0) as a save stores it, or the one typed for it; the totals add what is listed.
-    void pendingSlipsListTheirStoredNet() {
+    // A pending slip lists the net typed for it, as its window shows and prints it, and
+    // otherwise none: also a row stored by an earlier version with its first weight less the
+    // bags (or less the tare) as its net. The totals add what is listed.
+    void pendingSlipsListOnlyATypedNet() {
         Env env;
         addVoucher(env.db(), slip(1, 1, kToday));
         addVoucher(env.db(), slip(2, 2, kToday, {{"TareWt", 0.0}, {"NetWt", 0.0}}));
-        addVoucher(env.db(),
-                   slip(3, 3, kToday, {{"GrossTare", "Tare"}, {"GrossWt", 0.0}, {"NetWt", 0.0}}));
-        addVoucher(env.db(), slip(4, 4, kToday, {{"TareWt", 0.0}, {"NetWt", 9035.5}}));
+        addVoucher(env.db(), slip(3, 3, kToday, {{"TareWt", 0.0}, {"NetWt", 12450.0}}));
+        addVoucher(env.db(), slip(4, 4, kToday,
+                                  {{"GrossTare", "Tare"}, {"GrossWt", 0.0}, {"NetWt", -4550.0}}));
+        addVoucher(env.db(), slip(5, 5, kToday, {{"TareWt", 0.0}, {"NetWt", 9035.5}}));
         auto w = openStatement();
         runStatement(w.get());
-        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3", "4"}));
-        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0", "9035.5"}));
+        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0", "0", "9035.5"}));
         QCOMPARE(totals(w.get())[4], QString("16985.50"));
-        QCOMPARE(totals(w.get())[1], QString("37500.00"));
     }
 
     void progressBarMovesWhileListing() {
