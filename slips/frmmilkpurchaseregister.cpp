@@ -195,12 +195,18 @@ void frmMilkPurchaseRegister::buildLayout() {
     ProgressBar1->setSizePolicy(keep);
     ProgressBar1->hide();
 
+    lblExported = new QLabel(this);
+    named(lblExported, "lblExported");
+    lblExported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut rather than widening the window; its tooltip holds it whole.
+    lblExported->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cmdPrint = button("cmdPrint", QStringLiteral("E&xport"), "x-office-spreadsheet");
     cmdClose = button("cmdClose", QString(), "window-close");
     if (cmdClose->icon().isNull()) cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdClose->setToolTip(QStringLiteral("Close"));
     auto* commands = new QHBoxLayout;
     commands->addWidget(ProgressBar1, 1);
+    commands->addWidget(lblExported, 1);
     commands->addSpacing(12);
     commands->addWidget(cmdPrint);
     commands->addWidget(cmdClose);
@@ -374,6 +380,10 @@ void frmMilkPurchaseRegister::cmdPrint_Click() {
             path = NewStatementWorkbookPath(from, to);
             WriteStatementWorkbook(path, model_->rows(), from, to);
         }
+        // Said at once and kept in view: a program that took the file may show nothing of it.
+        const QString shown = QDir::toNativeSeparators(path);
+        lblExported->setText(QStringLiteral("Exported to ") + shown);
+        lblExported->setToolTip(shown);
         // The file stays where it is told to be; the window may be gone when the answer comes.
         const QString title = windowTitle();
         documentOpener().open(path, [path, title](bool opened) {

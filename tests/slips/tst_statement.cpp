@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTableView>
@@ -626,6 +628,7 @@ private slots:
 
     void exportWritesTheSheet() {
         Env env;
+        test::DocumentsFolder documents;
         RecordingOpener opener;
         addVoucher(env.db(), slip(1, 12, kToday,
                                   {{"ToDate", QDate(2024, 3, 6)},
@@ -641,9 +644,7 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
         QCOMPARE(opener.opened.size(), 1);
         const QString path = opener.opened[0];
-        QVERIFY(path.endsWith(".xlsx"));
-        QVERIFY(QFileInfo(path).dir().path().startsWith(QDir::tempPath()));
-        auto removeFolder = qScopeGuard([&] { QFileInfo(path).dir().removeRecursively(); });
+        QCOMPARE(path, documents.path() + "/Statement 01-03-2024 to 31-03-2024.xlsx");
 
         const xlsx::Workbook wb = xlsx::read(path);
         QVERIFY2(wb.error.isEmpty(), qPrintable(wb.error));
@@ -699,14 +700,16 @@ private slots:
         QCOMPARE(text("S5"), QString());
         for (int c = 1; c <= 20; ++c) QCOMPARE(text(xlsx::ref(c, 6)), QString("<none>"));
 
-        // All cells bold, the empty ones too (through the columns' format).
+        // All cells bold, the empty ones too (through the columns' format); the columns after
+        // the statement's keep the sheet's defaults, so the used range ends with it.
         for (auto it = wb.cells.constBegin(); it != wb.cells.constEnd(); ++it)
             QVERIFY2(wb.formatOf(*it).bold, qPrintable(it.key()));
-        for (int c : {1, 20, 21, 300, 16384}) {
+        for (int c : {1, 2, 19, 20}) {
             const xlsx::Column* col = wb.column(c);
             QVERIFY2(col && col->style < wb.formats.size() && wb.formats[col->style].bold,
                      qPrintable(QString::number(c)));
         }
+        for (int c : {21, 300, 16384}) QVERIFY2(!wb.column(c), qPrintable(QString::number(c)));
         // Widths fitted to the contents: wide for the long name, narrow for the short values.
         for (int c = 1; c <= 20; ++c) QVERIFY(wb.column(c) && wb.column(c)->customWidth);
         QVERIFY2(wb.column(12)->width >= 34, qPrintable(QString::number(wb.column(12)->width)));
@@ -718,30 +721,46 @@ private slots:
         QCOMPARE(slipNos(w.get()), (QStringList{"12", "13"}));
     }
 
-    // The desktop finds no program for the workbook: one box says where the file is, and the
-    // file stays there; also when what the desktop started reads its input.
-    void exportWithoutASpreadsheetProgram_data() {
+    // Wherever the desktop's opener leaves the workbook, the window says where it was written,
+    // in the documents folder; when no program took it, a box says so too. A second export of
+    // the period keeps the first one's file.
+    void exportSaysWhereTheWorkbookIs_data() {
+        QTest::addColumn<int>("status");  // the opener's
         QTest::addColumn<bool>("readsInput");
-        QTest::newRow("nothing started") << false;
-        QTest::newRow("a viewer reading its input") << true;
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a program took it") << 0 << false << true;
+        QTest::newRow("no program for it") << 3 << false << false;
+        QTest::newRow("a viewer reading its input") << 3 << true << false;
     }
-    void exportWithoutASpreadsheetProgram() {
+    void exportSaysWhereTheWorkbookIs() {
+        QFETCH(int, status);
         QFETCH(bool, readsInput);
+        QFETCH(bool, opened);
         Env env;
-        FakeXdgOpen desktop(3, readsInput);
+        test::DocumentsFolder documents;
+        FakeXdgOpen desktop(status, readsInput);
         addVoucher(env.db(), slip(1, 12, kToday));
         auto w = openStatement();
         QTRY_COMPARE(slipNos(w.get()), QStringList{"12"});
-        click(button(w.get(), "cmdPrint"));
-        QTRY_COMPARE(env.prompts.messageTexts().size(), 1);
-        const QString path = desktop.asked();
-        QVERIFY(path.endsWith(".xlsx"));
-        auto removeFolder = qScopeGuard([&] { QFileInfo(path).dir().removeRecursively(); });
-        QVERIFY(QFileInfo::exists(path));
-        const MessageRequest& m = env.prompts.lastMessage();
-        QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
-        QCOMPARE(m.icon, Icon::Information);
-        QCOMPARE(m.buttons, Buttons::Ok);
+        QLabel* said = child<QLabel>(w.get(), "lblExported");
+        QCOMPARE(said->text(), QString());
+        const QString name = documents.path() + "/Statement 05-03-2024 to 05-03-2024";
+        for (const QString& path : {name + ".xlsx", name + " (2).xlsx"}) {
+            env.prompts.clear();
+            click(button(w.get(), "cmdPrint"));
+            QCOMPARE(said->text(), "Exported to " + QDir::toNativeSeparators(path));
+            QTRY_COMPARE(desktop.asked(), path);
+            QVERIFY(QFileInfo(path).size() > 0);
+            // The opener has answered once it is gone.
+            QTRY_VERIFY(qApp->findChildren<QProcess*>().isEmpty());
+            QCOMPARE(env.prompts.messageTexts().size(), opened ? 0 : 1);
+            if (opened) continue;
+            const MessageRequest& m = env.prompts.lastMessage();
+            QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
+            QCOMPARE(m.icon, Icon::Information);
+            QCOMPARE(m.buttons, Buttons::Ok);
+        }
+        QVERIFY(QFileInfo::exists(name + ".xlsx"));
     }
 };
 
