@@ -152,12 +152,22 @@ void frmMilkPurchaseRegister::buildLayout() {
     lv1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A number column is at least as wide as the widest number the slip boxes take, with the
+    // margins the list draws its text within, so no weight is cut.
+    const int textMargins =
+        2 * (lv1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv1) + 1);
     for (int c = 0; c < kStatementColumns; ++c) {
-        const int twips = statementColumn(c).widthTwips;
-        if (twips == 0)
+        const StatementColumnInfo& column = statementColumn(c);
+        if (column.widthTwips == 0) {
             lv1->setColumnHidden(c, true);
-        else
-            lv1->setColumnWidth(c, pixelsOfTwips(this, twips));
+            continue;
+        }
+        int width = pixelsOfTwips(this, column.widthTwips);
+        if (column.widest)
+            width = std::max(
+                width, lv1->fontMetrics().horizontalAdvance(QString::fromLatin1(column.widest)) +
+                           textMargins + 2);
+        lv1->setColumnWidth(c, width);
     }
     lv1->installEventFilter(this);
     connect(lv1, &QAbstractItemView::doubleClicked, this, [this] { lv1_DblClick(); });

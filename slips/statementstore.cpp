@@ -26,14 +26,33 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
+// The widest numbers the slip boxes take: 9 digits and 3 decimals, a net weight negative (which
+// is also wider than any charge shown in cents), slip numbers up to the largest long integer.
+constexpr const char* kWidestAmount = "-999999999.999";
+constexpr const char* kWidestSlipNo = "2147483647";
+
 const StatementColumnInfo kColumns[kStatementColumns] = {
-    {"VoucherID", 0, kLeft},        {"Arr. Dt.", 1300, kCentre},     {"Out Dt.", 1300, kLeft},
-    {"Gr/Tare", 1000, kLeft},       {"Slip No.", 1000, kCentre},     {"Gross Wt.", 1200, kRight},
-    {"Tare Wt.", 1200, kRight},     {"Bags Wt.", 1200, kRight},      {"Net Wt", 1200, kRight},
-    {"Bags", 1200, kRight},         {"WPB", 1000, kRight},           {"Vehicle No", 1440, kLeft},
-    {"Supplier", 1440, kLeft},      {"Item", 1500, kRight},          {"Buyer", 1500, kLeft},
-    {"1st Charges", 1500, kRight},  {"2nd Charges", 1500, kRight},   {"Arr. Time", 1200, kLeft},
-    {"Out Time", 1200, kLeft},      {"Challan No.", 1500, kLeft},    {"Gate Pass No.", 1500, kLeft},
+    {"VoucherID", 0, kLeft},
+    {"Arr. Dt.", 1300, kCentre},
+    {"Out Dt.", 1300, kLeft},
+    {"Gr/Tare", 1000, kLeft},
+    {"Slip No.", 1000, kCentre, kWidestSlipNo},
+    {"Gross Wt.", 1200, kRight, kWidestAmount},
+    {"Tare Wt.", 1200, kRight, kWidestAmount},
+    {"Bags Wt.", 1200, kRight, kWidestAmount},
+    {"Net Wt", 1200, kRight, kWidestAmount},
+    {"Bags", 1200, kRight, kWidestAmount},
+    {"WPB", 1000, kRight, kWidestAmount},
+    {"Vehicle No", 1440, kLeft},
+    {"Supplier", 1440, kLeft},
+    {"Item", 1500, kRight},
+    {"Buyer", 1500, kLeft},
+    {"1st Charges", 1500, kRight, kWidestAmount},
+    {"2nd Charges", 1500, kRight, kWidestAmount},
+    {"Arr. Time", 1200, kLeft},
+    {"Out Time", 1200, kLeft},
+    {"Challan No.", 1500, kLeft},
+    {"Gate Pass No.", 1500, kLeft},
 };
 
 // The query's columns, in list order.

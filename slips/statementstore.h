@@ -41,6 +41,8 @@ struct StatementColumnInfo {
     const char* header;
     int widthTwips;  // 1440 to the inch; 0 hides the column
     Qt::Alignment alignment;
+    // For a number column, the widest value a slip's box takes, which the column shows whole.
+    const char* widest = nullptr;
 };
 const StatementColumnInfo& statementColumn(int column);
 

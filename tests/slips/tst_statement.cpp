@@ -75,6 +75,10 @@ public:
 
 using Window = frmMilkPurchaseRegister;
 
+// The list's number columns: slip number, weights, bags, weight per bag and charges.
+const QList<int> numbers = {colVchNo, colGrossWt, colTareWt,       colBagsWt,       colNetWt,
+                            colBags,  colWPB,     colFirstCharges, colSecondCharges};
+
 // A new statement window, shown and active: its first activation lists the day's slips.
 std::unique_ptr<Window> openStatement() {
     auto w = std::make_unique<Window>();
@@ -268,13 +272,45 @@ private slots:
             QCOMPARE(a, expected == 'L'   ? int(Qt::AlignLeft)
                         : expected == 'C' ? int(Qt::AlignHCenter)
                                           : int(Qt::AlignRight));
+            const double width = twips[c] * v->logicalDpiX() / 1440.0;
             if (twips[c] == 0) {
                 QVERIFY(v->isColumnHidden(c));
+            } else if (numbers.contains(c)) {
+                // Widened for the widest number, see below.
+                QVERIFY(!v->isColumnHidden(c));
+                QVERIFY(v->columnWidth(c) >= width - 1);
             } else {
                 QVERIFY(!v->isColumnHidden(c));
-                QVERIFY(qAbs(v->columnWidth(c) - twips[c] * v->logicalDpiX() / 1440.0) <= 1);
+                QVERIFY(qAbs(v->columnWidth(c) - width) <= 1);
             }
         }
+    }
+
+    // The largest numbers the slip boxes take show whole in their columns, not cut: each column
+    // holds the widest it can (a net weight is negative where the tare was more than the gross).
+    void largestNumbersShowWhole() {
+        Env env;
+        addVoucher(env.db(), slip(1, 2147483647, kToday,
+                                  {{"GrossWt", 999999999.999},
+                                   {"TareWt", 999999999.998},
+                                   {"BagsWt", 999999999.999},
+                                   {"NetWt", -999999999.998},
+                                   {"Bags", 999999999.999},
+                                   {"WPB", 999999999.999},
+                                   {"FirstCharges", 999999999.99},
+                                   {"SecondCharges", 999999999.99}}));
+        auto w = openStatement();
+        QTableView* v = list(w.get());
+        QTRY_COMPARE(v->model()->rowCount(), 1);
+        const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+        for (int c : numbers) {
+            const QModelIndex cell = v->model()->index(0, c);
+            const QString text = cell.data().toString();
+            const int room = v->visualRect(cell).width() - 2 * margin;
+            QCOMPARE(v->fontMetrics().elidedText(text, Qt::ElideRight, room), text);
+        }
+        QCOMPARE(v->model()->index(0, colNetWt).data().toString(), QString("-999999999.998"));
+        QCOMPARE(v->model()->index(0, colFirstCharges).data().toString(), QString("999999999.99"));
     }
 
     void filters_data() {
