@@ -374,9 +374,9 @@ void frmMilkPurchaseRegister::ShowTotals(const StatementTotals& t) {
     txtV4->setText(TwoDecimals(t.bagsWt));
     txtV5->setText(TwoDecimals(t.netWt));
     txtV6->setText(TwoDecimals(t.bags));
-    txtV7->setText(TwoDecimals(t.firstCharges));
-    txtV8->setText(TwoDecimals(t.secondCharges));
-    txtV9->setText(TwoDecimals(t.collection));
+    txtV7->setText(CentsText(t.firstCents));
+    txtV8->setText(CentsText(t.secondCents));
+    txtV9->setText(CentsText(t.collectionCents));
 }
 
 void frmMilkPurchaseRegister::cmdPrint_Click() {

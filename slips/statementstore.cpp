@@ -332,6 +332,7 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
     out.slips_.reserve(size_t(inRange));
     out.text_.reserve(size_t(inRange) * 96);
     long double sums[StatementRows::kNumbers] = {};
+    qint64 firstCents = 0, secondCents = 0;
     qint64 done = 0;
     const qint64 step = std::max<qint64>(1024, inRange / 200);
     if (progress) progress(0, inRange);
@@ -375,7 +376,21 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
             const int type = sqlite3_value_type(v[c]);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                 s.numbers[i] = sqlite3_value_double(v[c]);
-                sums[i] += s.numbers[i];
+                if (c == colFirstCharges || c == colSecondCharges) {
+                    // Money: the amount in cents that the slip printed, totalled in cents.
+                    const std::optional<qint64> cents = Cents(s.numbers[i]);
+                    if (!cents) {
+                        s.numbers[i] = kNull;
+                        keepOdd(c);
+                        continue;
+                    }
+                    s.numbers[i] = CentsAmount(*cents);
+                    qint64& total = c == colFirstCharges ? firstCents : secondCents;
+                    if (__builtin_add_overflow(total, *cents, &total))
+                        throw RuntimeError(6, QStringLiteral("Overflow"), kSource);
+                } else {
+                    sums[i] += s.numbers[i];
+                }
             } else {
                 s.numbers[i] = kNull;
                 if (type != SQLITE_NULL) keepOdd(c);
@@ -416,9 +431,10 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
     t.bagsWt = double(sums[3]);
     t.netWt = double(sums[4]);
     t.bags = double(sums[5]);
-    t.firstCharges = double(sums[7]);
-    t.secondCharges = double(sums[8]);
-    t.collection = double(sums[7] + sums[8]);
+    t.firstCents = firstCents;
+    t.secondCents = secondCents;
+    if (__builtin_add_overflow(firstCents, secondCents, &t.collectionCents))
+        throw RuntimeError(6, QStringLiteral("Overflow"), kSource);
     return out;
 }
 
