@@ -1,7 +1,9 @@
 #include "datacare/companyfile.h"
 
+#include "core/accountnames.h"
 #include "core/clock.h"
 #include "core/dbmodule.h"
+#include "core/passwordhash.h"
 #include "datacare/clshuffman.h"
 #include "datacare/privatefile.h"
 #include "datacare/snapshot.h"
@@ -74,6 +76,42 @@ const QList<std::pair<QString, QStringList>> kSystemTables = {
     throw RuntimeError(kNotRestorable, why, kSource);
 }
 
+// Why each user of the position SUPER USER could not log in, as the login finds users and
+// checks passwords; empty when one of them could.
+QStringList superUsersWhoCannotLogIn(Database& db) {
+    QList<Row> superUsers;
+    db.forEach(QStringLiteral("SELECT UserID, UserName, Password FROM Users WHERE UserPosition = ? "
+                              "COLLATE BINARY ORDER BY UserID"),
+               {kSuperUserPosition}, [&](const Row& r) {
+                   superUsers << r;
+                   return true;
+               });
+    QStringList why;
+    for (const Row& r : std::as_const(superUsers)) {
+        const QVariant& id = r.at(0);
+        const QVariant& name = r.at(1);
+        const QVariant& password = r.at(2);
+        QString who = isNull(id) ? QStringLiteral("a user without a number")
+                                 : QStringLiteral("user number %1").arg(id.toLongLong());
+        std::optional<Row> found;
+        if (!isNull(name)) found = firstUserNamed(db, name.toString());
+        if (found) who += QStringLiteral(" (%1)").arg(name.toString());
+        if (isNull(id))  // logged in, none of its writes would pass the account check
+            why << who + QStringLiteral(" has no number");
+        else if (!found)
+            why << who + QStringLiteral(" has no name");
+        else if (isNull(password) || !IsPasswordHash(password.toString()))
+            why << who + QStringLiteral(" has no password the login can check");
+        else if (found->at(0).toLongLong() != id.toLongLong())
+            why << who +
+                       QStringLiteral(" has the name of user number %1, whom the login finds first")
+                           .arg(found->at(0).toLongLong());
+        else
+            return {};
+    }
+    return why;
+}
+
 QString safeFileNamePart(QString text) {
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : text)
@@ -120,10 +158,16 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
     if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users")))
         notRestorable(QStringLiteral("It has no user: after the restore nobody could log in."));
     if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? COLLATE BINARY"),
-                    {QStringLiteral("SUPER USER")}))
+                    {kSuperUserPosition}))
         notRestorable(
             QStringLiteral("None of its users holds the position SUPER USER: after the "
                            "restore nobody could restore again or manage the users."));
+    const QStringList cannot = superUsersWhoCannotLogIn(*db);
+    if (!cannot.isEmpty())
+        notRestorable(QStringLiteral("No user of the position SUPER USER in it could log in: %1. "
+                                     "After the restore nobody could restore again or manage the "
+                                     "users.")
+                          .arg(cannot.join(QStringLiteral("; "))));
 }
 
 namespace {
@@ -266,12 +310,13 @@ QString BackupFileName(const QString& folder, const QString& companyId,
     return QDir(folder).filePath(head + name + tail);
 }
 
-void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step,
+                 const std::function<void(Database&)>& inSnapshot) {
     step = BackupStep::Snapshot;
     QByteArray snapshot;
     {
         auto db = Database::open(CompanyFilePath(), DatabasePassword());
-        snapshot = EncryptedSnapshot(*db);
+        snapshot = EncryptedSnapshot(*db, inSnapshot);
     }
     step = BackupStep::Coding;
     // A backup cut off here before (the program ended) left its unfinished file.

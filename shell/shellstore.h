@@ -11,7 +11,7 @@ namespace shellstore {
 
 // Every user, by name.
 Recordset Users(Database& db);
-// The user with that name, compared as the users window compares names (admin/accountnames.h),
+// The user with that name, compared as the users window compares names (core/accountnames.h),
 // if any.
 std::optional<Row> UserNamed(Database& db, const QString& name);
 // The row holding the daily message time.

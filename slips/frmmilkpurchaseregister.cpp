@@ -306,8 +306,15 @@ void frmMilkPurchaseRegister::Deactivated() {
 void frmMilkPurchaseRegister::Form_Activate() { cmdOK_Click(); }
 
 void frmMilkPurchaseRegister::cmdOK_Click() {
+    if (UnfinishedDateRefused(QStringLiteral("The list is not shown again."))) return;
     // ShowRegister handles its own errors.
     ShowRegister();
+}
+
+bool frmMilkPurchaseRegister::UnfinishedDateRefused(const QString& notDone) {
+    return RefuseUnfinishedDate(
+        {{dtpFromDate, QStringLiteral("From")}, {dtpToDate, QStringLiteral("To")}}, windowTitle(),
+        notDone);
 }
 
 StatementFilter frmMilkPurchaseRegister::Filter() const {
@@ -382,6 +389,7 @@ void frmMilkPurchaseRegister::ShowTotals(const StatementTotals& t) {
 void frmMilkPurchaseRegister::cmdPrint_Click() {
     Trapped(ErrorBoxForm::Second, [&] {
         if (model_->rowCount() == 0) return;
+        if (UnfinishedDateRefused(QStringLiteral("Nothing is exported."))) return;
         // The period as the pickers show it now, the rows as the list shows them.
         const QDate from = dtpFromDate->date(), to = dtpToDate->date();
         QString path;

@@ -1,6 +1,7 @@
 #include "slips/slipform.h"
 
 #include "core/clock.h"
+#include "core/datepicker.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
@@ -361,6 +362,10 @@ void SlipForm::CalculateWeights() {
     txtNetWt->setText(net ? resultText(*net) : QString());
 }
 
+void SlipForm::netWtTyped() {
+    if (!IsPending(boxValue(txtGrossWt), boxValue(txtTareWt))) CalculateWeights();
+}
+
 SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
@@ -374,8 +379,9 @@ SlipRecord SlipForm::SlipFromControls() const {
     s.grossWt = Val(txtGrossWt->text());
     s.tareWt = Val(txtTareWt->text());
     s.bagsWt = Val(txtBagsWt->text());
-    // A pending slip has no net weight yet, whatever was typed into the box.
-    s.netWt = IsPending(s.grossWt, s.tareWt) ? 0 : Val(txtNetWt->text());
+    // A slip with both weights has the net they give, whatever the box holds; one waiting for a
+    // weight has the net typed for it, if any.
+    s.netWt = NetWeight(s.grossWt, s.tareWt, s.bagsWt).value_or(Val(txtNetWt->text()));
     s.vehicleNo = cboVehicleNo->currentText();
     s.supplierName = cboSupplierName->currentText();
     s.bags = Val(txtBags->text());
@@ -449,6 +455,10 @@ bool SlipForm::WeighingRefused() {
 
 void SlipForm::cmdSave_Click() {
     Trapped(ErrorBoxForm::Second, [this] {
+        if (RefuseUnfinishedDate({{dtpFromDate, QStringLiteral("First Date")},
+                                  {dtpToDate, QStringLiteral("Second Date")}},
+                                 windowTitle(), QStringLiteral("The slip is not saved.")))
+            return;
         if (txtVchNo->text().isEmpty()) {
             MsgBox(kind_.badSlipNoMessage);
             txtVchNo->setFocus();
@@ -523,18 +533,20 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
 qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
     const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
     if (!added.holder) return added.voucherId;
-    const Row& other = *added.holder;
-    const QDateTime date = storedToDateTime(other.value(QStringLiteral("FromDate")));
-    QPointer<SlipForm> self(this);
-    const Answer answer =
-        MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
-                              "Save this one as a second Slip No. %1?")
-                   .arg(NumberForm(slip.vchNo),
-                        SlipStore::valueText(other.value(QStringLiteral("VehicleNo"))),
-                        QLocale().toString(date.date(), QLocale::ShortFormat)),
-               Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
-    if (!self || answer != Answer::Yes) return 0;
+    if (!SecondOfNumberAgreed(slip.vchNo, *added.holder)) return 0;
     return store.addTypedSlip(slip, true).voucherId;
+}
+
+bool SlipForm::SecondOfNumberAgreed(double vchNo, const Row& holder) {
+    const QDateTime date = storedToDateTime(holder.value(QStringLiteral("FromDate")));
+    QPointer<SlipForm> self(this);
+    const Answer answer = MsgBox(
+        QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
+                       "Save this one as a second Slip No. %1?")
+            .arg(NumberForm(vchNo), SlipStore::valueText(holder.value(QStringLiteral("VehicleNo"))),
+                 QLocale().toString(date.date(), QLocale::ShortFormat)),
+        Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    return self && answer == Answer::Yes;
 }
 
 QString SlipForm::DeleteQuestion() const {
@@ -554,9 +566,13 @@ const Row& SlipForm::ShownRow() const {
 }
 
 bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
-    const SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    if (done.holder) {
+        if (!SecondOfNumberAgreed(slip.vchNo, *done.holder)) return false;
+        done = store.rewriteShownSlip(ShownRow(), slip, true);
+    }
     if (!done.written) {
-        TellShownSlipChanged(done, QStringLiteral("saved"));
+        TellShownSlipChanged(done, QStringLiteral("saved"), slip);
         return false;
     }
     // Should the window keep the slip on show (a later step failing), a further save
@@ -569,23 +585,65 @@ bool SlipForm::DeleteShownSlip() {
     const SlipStore::ShownWrite done =
         SlipStore::company().deleteShownSlip(ShownRow(), kind_.slipType);
     if (done.written) return true;
-    TellShownSlipChanged(done, QStringLiteral("deleted"));
+    TellShownSlipChanged(done, QStringLiteral("deleted"), SlipFromControls());
     return false;
 }
 
-void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone) {
+void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone,
+                                    const SlipRecord& entries) {
+    const Row shown = ShownRow();
+    const QString slip =
+        QStringLiteral("Slip No. %1 was %2 in another window since it was shown here")
+            .arg(SlipStore::valueText(shown.value(QStringLiteral("VchNo"))),
+                 found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
+    const bool saving = notDone == QLatin1String("saved");
+    QString text;
+    if (found.now)
+        text = QStringLiteral(
+                   "%1: nothing was %2. It is shown as it is now, with the entries "
+                   "made here where the other window changed nothing%3.")
+                   .arg(slip, notDone,
+                        saving ? QStringLiteral(": save again to store them") : QString());
+    else if (saving)
+        text = slip + QStringLiteral(
+                          ": nothing was saved. The entries made here stay on screen as "
+                          "a new slip: save again to store it.");
+    else
+        text = slip + QLatin1Char('.');
     QPointer<SlipForm> self(this);
-    MsgBox(QStringLiteral("Slip No. %1 was changed in another window since it was shown here: "
-                          "nothing was %2. Show it again to see it as it is now.")
-               .arg(SlipStore::valueText(ShownRow().value(QStringLiteral("VchNo"))), notDone),
-           Buttons::Ok, Icon::Exclamation, windowTitle());
+    MsgBox(text, Buttons::Ok, Icon::Exclamation, windowTitle());
     if (!self) return;
-    // The operator's entries give way to the slip as stored now, or to an empty window.
-    ClearSlipForm();
+    // A slip the user may no longer view is not shown again, with or without the entries.
     if (found.now &&
         SlipStore::company().holdsSlipRight(QStringLiteral("View"), kind_.slipType, found.now))
-        ShowSlip(*found.now);
+        ShowWithEntries(shown, entries, *found.now);
+    else if (!found.now && saving)
+        KeepAsNewSlip();
+    else
+        ClearSlipForm();
     EnableShownSlipCommands();
+}
+
+void SlipForm::ShowWithEntries(const Row& shown, const SlipRecord& entries, const Row& now) {
+    const bool picked = weighing_.state() == Weighing::State::Picked;
+    // Shown over what is on screen, not after clearing it: a row the window cannot show leaves
+    // the entries where they are.
+    ShowSlip(SlipStore::withEntries(shown, entries, now));
+    // A later save expects the slip as stored now. A pick goes on while the weight it takes is
+    // still missing there, so the weight read or typed for it stays in its box.
+    shownRow_ = now;
+    const double gross = Val(SlipStore::valueText(now.value(QStringLiteral("GrossWt"))));
+    const double tare = Val(SlipStore::valueText(now.value(QStringLiteral("TareWt"))));
+    const QVariant& kind = now.value(QStringLiteral("GrossTare"));
+    weighing_.shown(gross, tare, isNull(kind) ? QString() : kind.toString());
+    if (picked && IsPending(gross, tare)) weighing_.picked();
+}
+
+void SlipForm::KeepAsNewSlip() {
+    // Nothing of the window changes but that it no longer stands for a stored row.
+    shownRow_.reset();
+    txtVoucherID->setText(QString());
+    weighing_.cleared();
 }
 
 void SlipForm::EnableShownSlipCommands() {
@@ -691,6 +749,8 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.tareWt = storedText(field("TareWt"));
     s.bagsWt = storedText(field("BagsWt"));
     s.netWt = storedText(field("NetWt"));
+    // A slip waiting for a weight shows a net only when one was typed for it.
+    if (IsPending(Val(s.grossWt), Val(s.tareWt)) && Val(s.netWt) == 0) s.netWt.clear();
     s.vehicleNo = storedText(field("VehicleNo"));
     s.buyerName = storedText(field("BuyerName"));
     s.supplierName = storedText(field("SupplierName"));
@@ -719,13 +779,14 @@ void SlipForm::ShowSlip(const Row& row) {
     txtGrossWt->setText(s.grossWt);
     txtTareWt->setText(s.tareWt);
     txtBagsWt->setText(s.bagsWt);
-    txtNetWt->setText(s.netWt);
     cboVehicleNo->setEditText(s.vehicleNo);
     cboBuyerName->setEditText(s.buyerName);
     cboSupplierName->setEditText(s.supplierName);
     cboItemName->setEditText(s.itemName);
     txtBags->setText(s.bags);
     txtWPB->setText(s.wpb);
+    // After the boxes it is computed from, so that the stored net is the one shown.
+    txtNetWt->setText(s.netWt);
     dtpToDate->setDate(s.toDate);
     SetToTimeText(s.toTime);
     txtFirstCharges->setText(s.firstCharges);

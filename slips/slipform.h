@@ -109,6 +109,9 @@ protected:
     // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
     // so does the net of a pending slip.
     void CalculateWeights();
+    // A net typed over the one a slip with both weights has gives way to it at once; a slip
+    // waiting for a weight keeps the net typed for it.
+    void netWtTyped();
     void cmdSave_Click();
     void SaveSlip();
     void cmdDelete_Click();
@@ -211,15 +214,24 @@ private:
     // Adds a new slip whose number was typed; when another slip holds the number, only after
     // the operator agrees to a second slip of it. The new VoucherID, or 0 when nothing is stored.
     qint64 AddTypedSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    // Asks whether the slip is to be saved as a second one of the number the other slip holds.
+    bool SecondOfNumberAgreed(double vchNo, const tolvane::Row& holder);
     // The delete question, naming the slip on show as stored.
     QString DeleteQuestion() const;
     // The stored row of the slip on show as it was read; "No current record." without one.
     const tolvane::Row& ShownRow() const;
     // Save and Delete of the slip on show write only while its row is as it was read; else
-    // they say so, write nothing and show the row as it is now. True when written.
+    // they say so and write nothing. The window then shows the row as it is now, keeping what was
+    // typed (entries) where the other window changed nothing; a slip gone meanwhile stays on
+    // screen as a new slip after a save, and is cleared away after a delete. True when written.
+    // A save that changes the slip number to another slip's asks first, as for a new slip.
     bool RewriteShownSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
     bool DeleteShownSlip();
-    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone);
+    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone,
+                              const tolvane::SlipRecord& entries);
+    void ShowWithEntries(const tolvane::Row& shown, const tolvane::SlipRecord& entries,
+                         const tolvane::Row& now);
+    void KeepAsNewSlip();
     // Print and Delete work on a stored slip on show, and only then.
     void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.

@@ -137,15 +137,20 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     return {id, s.vchNo};
 }
 
+std::optional<Row> SlipStore::numberHolder(double vchNo, const QVariant& except) {
+    // The kind is a literal so that the partial index on weigh-slip numbers answers this.
+    return db_.firstRow(
+        QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
+                       "'Weight Slip' AND VchNo = ? AND VoucherID IS NOT ? "
+                       "ORDER BY \"Date\", VoucherID LIMIT 1"),
+        {vchNo, except});
+}
+
 SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
     Transaction tx(db_);
     requireSlipRight(QStringLiteral("Add"), slip.slipType);
     if (!secondOfNumber) {
-        // The kind is a literal so that the partial index on weigh-slip numbers answers this.
-        std::optional<Row> holder = db_.firstRow(
-            QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
-                           "'Weight Slip' AND VchNo = ? ORDER BY \"Date\", VoucherID LIMIT 1"),
-            {slip.vchNo});
+        std::optional<Row> holder = numberHolder(slip.vchNo);
         if (holder) return {0, std::move(holder)};
     }
     const qint64 id = insertSlip(slip);
@@ -153,37 +158,88 @@ SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool second
     return {id, std::nullopt};
 }
 
+namespace {
+
+// Whether a window's entry for a field is the value stored there, as the window showed it: a
+// number by its value, a date by its day, a text exactly; Null as the empty text or 0.
+bool sameAsStored(const QVariant& entry, const QVariant& stored) {
+    switch (entry.metaType().id()) {
+        case QMetaType::QDate:
+            return storedToDateTime(stored).date() == entry.toDate();
+        case QMetaType::Double:
+            if (isNull(stored)) return entry.toDouble() == 0;
+            switch (stored.metaType().id()) {
+                case QMetaType::Double:
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    return stored.toDouble() == entry.toDouble();
+                default:
+                    return false;
+            }
+        default:
+            if (isNull(stored)) return entry.toString().isEmpty();
+            return stored.metaType().id() == QMetaType::QString &&
+                   stored.toString() == entry.toString();
+    }
+}
+
+// An entry as a stored row holds it: a date as its stored text.
+QVariant asStored(const QVariant& entry) {
+    if (entry.metaType().id() == QMetaType::QDate) return dateToStored(entry.toDate());
+    return entry;
+}
+
+}  // namespace
+
+const QStringList& SlipStore::slipFieldNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const auto& [name, value] : fieldsOf(SlipRecord{})) out << name;
+        return out;
+    }();
+    return names;
+}
+
 bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
     if (!now) return false;
-    for (int i = 0; i < shown.size(); ++i) {
-        const int j = now->indexOf(shown.names().at(i));
-        if (j < 0) return false;
-        const QVariant& was = shown.at(i);
-        const QVariant& is = now->at(j);
-        // The same kind of value and the same value: Null is not the empty text, and a text
-        // changed only in case is changed.
-        if (isNull(was) || isNull(is)) {
-            if (isNull(was) != isNull(is)) return false;
-        } else if (was.metaType() != is.metaType() || was != is) {
-            return false;
-        }
-    }
+    // Only what a save writes, which is what a window shows: the fields of other kinds of
+    // vouchers and the slip order's Date are no window's, and the repairs fill them in.
+    for (const QString& name : slipFieldNames())
+        if (!sameStoredValue(shown.value(name), now->value(name))) return false;
     return true;
 }
 
-SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip) {
+Row SlipStore::withEntries(const Row& shown, const SlipRecord& entries, const Row& now) {
+    QVector<QVariant> values;
+    values.reserve(now.size());
+    for (int i = 0; i < now.size(); ++i) values << now.at(i);
+    for (const auto& [name, entry] : fieldsOf(entries)) {
+        const QVariant& read = shown.value(name);
+        if (sameAsStored(entry, read) || !sameStoredValue(read, now.value(name))) continue;
+        values[now.indexOf(name)] = asStored(entry);
+    }
+    return Row(std::make_shared<const QStringList>(now.names()), std::move(values));
+}
+
+SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip,
+                                                  bool secondOfNumber) {
     const QVariant& id = shown.value(kVoucherId);
     Transaction tx(db_);
     std::optional<Row> now = storedSlip(id);
     // A completion or correction changes the slip as stored, of whichever type it is.
     requireSlipRight(QStringLiteral("Modify"), slip.slipType, now);
-    if (!stillShown(shown, now)) return {false, now};
+    if (!stillShown(shown, now)) return {false, now, std::nullopt};
+    // A number changed to another slip's asks as a new slip's does; one kept is the slip's own.
+    if (!secondOfNumber &&
+        !sameAsStored(QVariant(slip.vchNo), shown.value(QStringLiteral("VchNo"))))
+        if (std::optional<Row> holder = numberHolder(slip.vchNo, id))
+            return {false, now, std::move(holder)};
     SlipRecord s = slip;
     s.voucherId = id.toDouble();
     db_.editRow(kVoucher, kVoucherId, id, fieldsOf(s));
     now = storedSlip(id);
     tx.commit();
-    return {true, now};
+    return {true, now, std::nullopt};
 }
 
 SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown, const QString& windowSlipType) {
@@ -191,10 +247,10 @@ SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown, const QString
     Transaction tx(db_);
     const std::optional<Row> now = storedSlip(id);
     requireSlipRight(QStringLiteral("Delete"), windowSlipType, now);
-    if (!stillShown(shown, now)) return {false, now};
+    if (!stillShown(shown, now)) return {false, now, std::nullopt};
     db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
     tx.commit();
-    return {true, std::nullopt};
+    return {true, std::nullopt, std::nullopt};
 }
 
 Recordset SlipStore::slipById(double voucherId) {

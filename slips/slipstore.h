@@ -98,17 +98,30 @@ public:
     };
     TypedSlip addTypedSlip(const SlipRecord& slip, bool secondOfNumber);
     // A save or delete of a stored slip that a window shows, given the row as the window read
-    // it. It is made only while the stored row is still that row, every field as it was read;
-    // the check and the write are one immediate transaction, so no other window or program can
-    // come between them. Otherwise nothing is written. now is the row as stored afterwards:
-    // the one written, or the one another window or program made of it; none once it is gone.
+    // it. It is made only while the stored row is still that row, every field a save writes as
+    // it was read (a Null and its type's empty value count as the same, as the Null repairs make
+    // one of the other); the check and the write are one immediate transaction, so no other
+    // window or program can come between them. Otherwise nothing is written. now is the row as
+    // stored afterwards: the one written, or the one another window or program made of it; none
+    // once it is gone.
     struct ShownWrite {
         bool written = false;
         std::optional<Row> now;
+        // A rewrite to a slip number another weigh slip holds: that slip, as addTypedSlip gives
+        // it; nothing was written.
+        std::optional<Row> holder;
     };
-    // Rewrites the 23 fields of the shown slip's row.
-    ShownWrite rewriteShownSlip(const Row& shown, const SlipRecord& slip);
+    // Rewrites the 23 fields of the shown slip's row. A slip number changed to one another weigh
+    // slip holds is kept out unless secondOfNumber, as a typed number of a new slip is; the check
+    // is part of the same transaction.
+    ShownWrite rewriteShownSlip(const Row& shown, const SlipRecord& slip,
+                                bool secondOfNumber = false);
     ShownWrite deleteShownSlip(const Row& shown, const QString& windowSlipType);
+    // The slip a window shows again after its save of a shown slip was refused: the row as stored
+    // now, with the window's entries put back in every field the window changed from the row as
+    // it read it, wherever the stored row still holds what was read. Where both changed a field,
+    // the stored value stands: it is the change the window was told of.
+    static Row withEntries(const Row& shown, const SlipRecord& entries, const Row& now);
     // The row with that VoucherID, whatever its kind; empty when there is none.
     Recordset slipById(double voucherId);
     std::optional<Row> storedSlip(const QVariant& voucherId);
@@ -200,8 +213,13 @@ private:
     // " AND ..." leaving out the slips of those types (compared exactly, as the stored type
     // decides); the types are bound in that order after the query's other values.
     static QString leavingOut(const QStringList& types);
-    // Whether the stored row still holds every field of the shown one as it was read.
+    // The names of the fields a save writes, in its order.
+    static const QStringList& slipFieldNames();
+    // Whether the stored row still holds every field a save writes as the shown one held it.
     static bool stillShown(const Row& shown, const std::optional<Row>& now);
+    // The first weigh slip in the slip order, other than the one with that VoucherID, that holds
+    // the slip number: its VehicleNo and FromDate.
+    std::optional<Row> numberHolder(double vchNo, const QVariant& except = {});
     Database& db_;
 };
 

@@ -368,11 +368,6 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
         };
         for (int i = 0; i < StatementRows::kNumbers; ++i) {
             const int c = numberColumns[i];
-            // A pending slip has no net weight yet, whatever an older save stored there.
-            if (c == colNetWt && state == SlipState::Pending) {
-                s.numbers[i] = 0;
-                continue;
-            }
             const int type = sqlite3_value_type(v[c]);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                 s.numbers[i] = sqlite3_value_double(v[c]);

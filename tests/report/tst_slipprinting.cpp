@@ -353,18 +353,21 @@ private slots:
         }
     }
 
-    // A slip waiting for its second weighing prints no net weight, no second weighing and no 0
-    // for the weight not yet taken, on the built-in slip and on the delivered layout file; a
-    // slip without challan or gate pass number prints no line for them. The delivered company
-    // row puts no made-up contact or tax line on it, and the delivered file prints only the slip.
+    // A slip waiting for its second weighing prints no second weighing and no 0 for the weight
+    // not yet taken, and no net weight unless one was typed for it, on the built-in slip and on
+    // the delivered layout file; a slip without challan or gate pass number prints no line for
+    // them. The delivered company row puts no made-up contact or tax line on it, and the
+    // delivered file prints only the slip.
     void pendingSlip_data() {
         QTest::addColumn<QString>("layout");  // built-in, file
         QTest::addColumn<double>("gross");
         QTest::addColumn<double>("tare");
         QTest::addColumn<double>("net");
         for (const char* layout : {"built-in", "file"}) {
-            QTest::addRow("gross first / %s", layout) << layout << 15420.0 << 0.0 << 15395.0;
-            QTest::addRow("tare first / %s", layout) << layout << 0.0 << 7420.0 << -7445.0;
+            QTest::addRow("gross first / %s", layout) << layout << 15420.0 << 0.0 << 0.0;
+            QTest::addRow("tare first / %s", layout) << layout << 0.0 << 7420.0 << 0.0;
+            QTest::addRow("gross first, net typed / %s", layout)
+                << layout << 15420.0 << 0.0 << 9035.5;
             QTest::addRow("both weighings / %s", layout) << layout << 15420.0 << 7420.0 << 7975.0;
         }
     }
@@ -387,11 +390,13 @@ private slots:
         QStringList words;
         for (const PdfWord& w : pdfWords(pdf)) words << w.text;
         QVERIFY2(!words.contains("0"), qPrintable(words.join(' ')));
-        QCOMPARE(words.count("kg"), pending ? 2 : 4);
+        const bool netShown = !pending || net != 0;
+        QCOMPARE(words.count("kg"), 1 + int(gross != 0) + int(tare != 0) + int(netShown));
+        QCOMPARE(words.contains("PENDING"), !netShown);
         QCOMPARE(text.contains("Challan No."), !pending);
         QCOMPARE(text.contains("Gate Pass No."), !pending);
         QVERIFY(text.contains("PB10AX4521"));
-        QCOMPARE(text.contains(NumberForm(net)), !pending);
+        if (netShown) QVERIFY2(text.contains(NumberForm(net)), qPrintable(text));
         QCOMPARE(text.contains("07-03-2024"), !pending);
         QCOMPARE(text.contains("11:40 AM"), !pending);
         QCOMPARE(text.contains("pending", Qt::CaseInsensitive), pending);

@@ -77,12 +77,14 @@ private slots:
     void init() {
         setClock(&clock_);
         clock_.set(QDateTime(kToday, QTime(17, 59, 50)));
-        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        // The delivered ADMIN, who may also save the settings.
+        test::logInAs(1);
         MdiMain::setRequestTimeout(30000);
     }
     void cleanup() {
         if (MdiMain::exists()) delete MdiMain::instance();
         setClock(nullptr);
+        modVoucherModify::LogOut();
     }
 
     void message_data() {

@@ -65,12 +65,6 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
-// A reading has begun and the line has been quiet since, so what comes next begins a frame.
-void awaitQuietReading(ScalePort* port) {
-    QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), kPatience);
-    QTest::qWait(ScalePort::QuietMs * 3);
-}
-
 using Delivery = FakeIndicator::Delivery;
 
 }  // namespace
@@ -205,9 +199,11 @@ private slots:
         scaleOn(env, "2", ot34);
         auto w = openWindow("auto");
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
         QCOMPARE(int(scale.speed()), speed);
-        scale.send("001250 kg\r\n");
+        // The indicator streams its display, as one does: a frame the port opens in the middle
+        // of is passed over, and the next one read, however late the port opens.
+        scale.stream("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
     }
 
@@ -262,8 +258,7 @@ private slots:
         auto w = openWindow("auto");
         const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
-        awaitQuietReading(portOf(w.get()));
-        scale.send(sent);
+        scale.stream(sent);
         QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
         QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
@@ -305,8 +300,7 @@ private slots:
         connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
                 [&](const QString& t) { shown << t; });
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
-        scale.deliver(frame, Delivery(delivery));
+        scale.stream(frame, 15, Delivery(delivery));
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), weight, kPatience);
         QCOMPARE(shown, QStringList{weight});
         QString line = QString::fromLatin1(frame);
@@ -315,8 +309,8 @@ private slots:
         QCOMPARE(header(w.get())->text(), line.trimmed());
     }
 
-    // The beginning of a frame that never ends is no reading: the bound passes as for a silent
-    // indicator, and the box stays empty.
+    // A frame that never ends is no reading: the bound passes as for a silent indicator, and
+    // the box stays empty.
     void frameThatNeverEnds() {
         Env env;
         FakeIndicator scale;
@@ -325,8 +319,7 @@ private slots:
         QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
         QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
-        scale.deliver("0123", Delivery::Bytes);
+        scale.stream("0123", 15, Delivery::Bytes);
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
         QCOMPARE(readings.size(), 0);
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
@@ -386,10 +379,15 @@ private slots:
         beginSlip(w.get(), "Gross");
         scale.stream("002000 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002000"), kPatience);
+        // Reading after reading, however busy the machine, and never more than one a tick.
         readings.clear();
-        QTest::qWait(1500);
-        QVERIFY2(readings.size() >= 4 && readings.size() <= 16,
-                 qPrintable(QString::number(readings.size())));
+        QElapsedTimer followed;
+        followed.start();
+        QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 4, kPatience);
+        QVERIFY2(readings.size() <= followed.elapsed() / 100 + 2,
+                 qPrintable(QStringLiteral("%1 readings in %2 ms")
+                                .arg(readings.size())
+                                .arg(followed.elapsed())));
         scale.stream("002080 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002080"), kPatience);
         // The slip's first weighing becomes a tare: the gross read for it is not this slip's.
@@ -531,8 +529,7 @@ private slots:
         QCOMPARE(env.prompts.messageTexts(),
                  QStringList{"Tare Wt. is empty: weigh the vehicle before saving."});
         QCOMPARE(env.count(), qint64(0));
-        awaitQuietReading(portOf(w.get()));
-        scale.send("001300 kg\r\n");
+        scale.stream("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
         save(w.get());
@@ -609,10 +606,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         beginSlip(raw);
         if (action == "Save") {
-            // A slip saved needs its weight: one reading, and the next one waits.
-            awaitQuietReading(portOf(raw));
-            scale.send("004100\r\n");
+            // A slip saved needs its weight: readings, then silence, so the next one waits.
+            scale.stream("004100\r\n");
             QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004100"), kPatience);
+            scale.stall();
         }
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
         QPointer<ScalePort> port(portOf(raw));
@@ -802,9 +799,9 @@ private slots:
         QVERIFY(sharer.BeginReading());
         QVERIFY(sharer.Waiting());
         QVERIFY(sharer.PortOpen());
-        QTest::qWait(ScalePort::QuietMs * 3);
-        scale.send("002500\r\n");
+        scale.stream("002500\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, kPatience);
+        scale.stall();
         QCOMPARE(shared.size(), 1);
         QCOMPARE(shared.at(0).at(0).toString(), QString("002500"));
         QVERIFY(!sharer.Waiting());
@@ -820,9 +817,9 @@ private slots:
         QVERIFY(!sharer.Waiting());
         QVERIFY(!sharer.PortOpen());
         QVERIFY(sharer.BeginReading());
-        QTest::qWait(ScalePort::QuietMs * 3);
-        scale.send("002600\r\n");
+        scale.stream("002600\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(shared.size(), 2, kPatience);
+        scale.stall();
         QCOMPARE(shared.at(1).at(0).toString(), QString("002600"));
         sharer.Close();
     }

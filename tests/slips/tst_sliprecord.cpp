@@ -145,15 +145,46 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
     }
 
-    // The manual window's result boxes can be typed into: bags weight is recomputed at once,
-    // a typed net weight stays and is stored.
+    // The manual window's result boxes can be typed into. The bags weight, and the net of a
+    // slip with both weights, are recomputed at once; a slip waiting for a weight keeps the net
+    // typed for it. What is stored is what the window shows, again when the slip is shown, and
+    // what its print stages.
+    void manualTypedResults_data() {
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("typedNet");
+        QTest::addColumn<QString>("net");  // shown, stored and printed
+        QTest::newRow("both weights, net typed over") << "1500"
+                                                      << "500"
+                                                      << "900"
+                                                      << "975";
+        QTest::newRow("the largest, net typed over") << "999999999.999"
+                                                     << "0.001"
+                                                     << "0.005"
+                                                     << "999999974.998";
+        QTest::newRow("gross alone, net typed") << "15420"
+                                                << ""
+                                                << "9035.5"
+                                                << "9035.5";
+        QTest::newRow("tare alone, net typed") << ""
+                                               << "7420"
+                                               << "300"
+                                               << "300";
+        QTest::newRow("gross alone, no net") << "15420"
+                                             << ""
+                                             << ""
+                                             << "";
+    }
     void manualTypedResults() {
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, typedNet);
+        QFETCH(QString, net);
         Env env;
         auto w = openWindow(kManual);
-        beginSlip(w.get());
-        typeInto(box(w.get(), "txtGrossWt"), "1500");
-        typeInto(box(w.get(), "txtTareWt"), "500");
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1000"));
+        beginSlip(w.get(), gross.isEmpty() ? "Tare" : "Gross");
+        if (!gross.isEmpty()) typeInto(box(w.get(), "txtGrossWt"), gross);
+        if (!tare.isEmpty()) typeInto(box(w.get(), "txtTareWt"), tare);
         typeInto(box(w.get(), "txtBags"), "10");
         typeInto(box(w.get(), "txtWPB"), "2.5");
         QLineEdit* bagsWt = box(w.get(), "txtBagsWt");
@@ -163,14 +194,21 @@ private slots:
         QCOMPARE(bagsWt->text(), QString("25"));
         typeInto(bagsWt, "7");
         QCOMPARE(bagsWt->text(), QString("25"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("975"));
-        typeInto(box(w.get(), "txtNetWt"), "900");
+        QLineEdit* netWt = box(w.get(), "txtNetWt");
+        if (!typedNet.isEmpty()) typeInto(netWt, typedNet);
+        QCOMPARE(netWt->text(), net);
         save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
         const Row r = env.onlyRow();
-        QCOMPARE(r.number("NetWt"), 900.0);
+        QCOMPARE(r.number("NetWt"), Val(net));
         QCOMPARE(r.number("BagsWt"), 25.0);
-        QCOMPARE(r.number("GrossWt"), 1500.0);
-        QCOMPARE(r.number("TareWt"), 500.0);
+        QCOMPARE(r.number("GrossWt"), Val(gross));
+        QCOMPARE(r.number("TareWt"), Val(tare));
+        QVERIFY(w->ModifyFields(1));
+        QCOMPARE(netWt->text(), net);
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(dbModule::Printing().query("SELECT N10 FROM Printing").value("N10").toDouble(),
+                 Val(net));
     }
 
     // Numbers the book cannot keep exactly are refused at Save, naming the box; nothing is
@@ -250,6 +288,97 @@ private slots:
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 1);
         QCOMPARE(env.count(), qint64(1));
+    }
+
+    // Save, by the mouse or by Alt+S, refuses while a date box shows typing that is no date yet,
+    // in one box naming it; nothing is stored and the typing stays, to be finished (and then
+    // stored as typed) or taken back by Escape (the date from before is then stored).
+    void unfinishedDateRefused_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("keys");  // \r is Enter
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("shown");  // the box after the refusal
+        QTest::addColumn<QString>("then");   // \x1b is Escape
+        QTest::addColumn<QString>("stored");
+        for (const QString& w : {kAuto, kManual}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s / %s", name, qPrintable(w)) << w;
+            };
+            row("year cut short, mouse, finished") << "dtpFromDate"
+                                                   << "3112202"
+                                                   << "mouse"
+                                                   << "31-12-202"
+                                                   << "4"
+                                                   << "2024-12-31";
+            row("year cut short, Alt+S, Escape") << "dtpFromDate"
+                                                 << "3112202"
+                                                 << "Alt+S"
+                                                 << "31-12-202"
+                                                 << "\x1b"
+                                                 << "2024-03-05";
+            row("month 0 after an Enter too many, Alt+S, finished") << "dtpFromDate"
+                                                                    << "100\r"
+                                                                    << "Alt+S"
+                                                                    << "10-0-2024"
+                                                                    << "3"
+                                                                    << "2024-03-10";
+            row("second date, mouse, Escape") << "dtpToDate"
+                                              << "010420"
+                                              << "mouse"
+                                              << "01-04-20"
+                                              << "\x1b"
+                                              << "";
+        }
+    }
+    void unfinishedDateRefused() {
+        QFETCH(QString, window);
+        QFETCH(QString, picker);
+        QFETCH(QString, keys);
+        QFETCH(QString, route);
+        QFETCH(QString, shown);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        auto* date = child<QDateEdit>(w.get(), picker);
+        date->setFocus(Qt::TabFocusReason);
+        for (QChar key : keys) {
+            if (key == '\r')
+                QTest::keyClick(date, Qt::Key_Return);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        QVERIFY(date->hasFocus());
+        if (route == "mouse")
+            save(w.get());
+        else
+            QTest::keyClick(date, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(env.prompts.asked().size(), 1);
+        const QString caption = picker == "dtpFromDate" ? "First Date" : "Second Date";
+        QCOMPARE(env.prompts.lastMessage().text,
+                 caption +
+                     " is not a whole date: finish typing it, or press Esc to keep "
+                     "05-03-2024.\rThe slip is not saved.");
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.prompts.lastMessage().title, w->windowTitle());
+        QCOMPARE(env.count(), qint64(0));
+        QTRY_VERIFY(date->hasFocus());
+        QCOMPARE(date->findChild<QLineEdit*>()->text(), shown);
+        QCOMPARE(date->date(), QDate(2024, 3, 5));
+        // The typing goes on where it stopped.
+        for (QChar key : then) {
+            if (key == '\x1b')
+                QTest::keyClick(date, Qt::Key_Escape);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.count(), qint64(1));
+        if (!stored.isEmpty()) QCOMPARE(env.onlyRow().text("FromDate"), stored);
     }
 
     // The largest numbers in range are stored exactly, and so are what is computed from them.
@@ -742,19 +871,27 @@ private slots:
     }
 
     // A typed slip number that another slip holds is saved only when the operator agrees to
-    // a second slip of that number; a free typed number is saved without a word.
+    // a second slip of that number, for a new slip and for a stored one whose number is changed;
+    // a free typed number, or a stored slip's own, is saved without a word.
     void typedTakenNumber_data() {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("slip");  // "new", or "stored" (No. 7, then retyped)
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("answer");  // -1: no question
-        for (const QString& w : {kAuto, kManual}) {
-            QTest::addRow("taken, No / %s", qPrintable(w)) << w << "2" << int(Answer::No);
-            QTest::addRow("taken, Yes / %s", qPrintable(w)) << w << "2" << int(Answer::Yes);
-            QTest::addRow("free / %s", qPrintable(w)) << w << "5" << -1;
-        }
+        for (const QString& w : {kAuto, kManual})
+            for (const char* slip : {"new", "stored"}) {
+                QTest::addRow("%s, taken, No / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::No);
+                QTest::addRow("%s, taken, Yes / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::Yes);
+                QTest::addRow("%s, free / %s", slip, qPrintable(w)) << w << slip << "5" << -1;
+            }
+        QTest::newRow("stored, its own number / manual") << kManual << "stored"
+                                                         << "7" << -1;
     }
     void typedTakenNumber() {
         QFETCH(QString, window);
+        QFETCH(QString, slip);
         QFETCH(QString, typed);
         QFETCH(int, answer);
         Env env;
@@ -767,14 +904,42 @@ private slots:
                                   {"VehicleNo", vehicle},
                                   {"FromDate", date}});
         auto w = openWindow(window);
-        beginSlip(w.get());
+        const bool stored = slip == "stored";
+        if (stored) {
+            addVoucher(env.db(), {{"VoucherID", 3},
+                                  {"TransactionType", "Weight Slip"},
+                                  {"OT1", slipTypeOf(window)},
+                                  {"GrossTare", "Gross"},
+                                  {"VchNo", 7},
+                                  {"FromDate", "2024-03-05"},
+                                  {"ToDate", "2024-03-05"},
+                                  {"FromTime", "09:00 AM"},
+                                  {"ToTime", ""},
+                                  {"GrossWt", 15200},
+                                  {"TareWt", 0},
+                                  {"BagsWt", 0},
+                                  {"NetWt", 0},
+                                  {"VehicleNo", "KA07"},
+                                  {"SupplierName", ""},
+                                  {"Bags", 0},
+                                  {"WPB", 0},
+                                  {"ItemName", ""},
+                                  {"BuyerName", ""},
+                                  {"FirstCharges", 0},
+                                  {"SecondCharges", 0}});
+            showStored(w.get(), 3);
+        } else {
+            beginSlip(w.get());
+        }
         typeInto(box(w.get(), "txtVchNo"), typed);
-        box(w.get(), "txtGrossWt")->setText("1500");
+        box(w.get(), "txtGrossWt")->setText("15300");
         if (answer >= 0) env.prompts.answer(Answer(answer));
         save(w.get());
+        const qint64 id = 3;  // the new slip's, or the stored one's
         if (answer < 0) {
             QCOMPARE(env.prompts.asked().size(), 0);
-            QCOMPARE(env.count("VchNo = 5"), qint64(1));
+            QCOMPARE(env.row(id).number("VchNo"), typed.toDouble());
+            QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
             return;
         }
         QCOMPARE(env.prompts.asked().size(), 1);
@@ -787,14 +952,17 @@ private slots:
         QCOMPARE(q.defaultAnswer, Answer::No);
         if (Answer(answer) == Answer::No) {
             // Nothing stored; the window keeps the slip as it was, for another number.
-            QCOMPARE(env.count(), qint64(2));
-            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(env.count("VchNo = 2"), qint64(2));
+            QCOMPARE(env.count(), qint64(stored ? 3 : 2));
+            if (stored) QCOMPARE(env.row(id).number("GrossWt"), 15200.0);
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), stored ? QString("3") : QString());
             QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("2"));
-            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("1500"));
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("15300"));
             return;
         }
         QCOMPARE(env.count("VchNo = 2"), qint64(3));
-        QCOMPARE(env.row(3).number("GrossWt"), 1500.0);
+        QCOMPARE(env.count(), qint64(3));
+        QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
     }
 
@@ -841,13 +1009,26 @@ private slots:
         save(w.get());
         showStored(w.get(), 1);
         env.db().execute("DELETE FROM Voucher WHERE VoucherID = 1");
+        typeInto(box(w.get(), "txtChallanNo"), "CH-9");
         save(w.get());
         QCOMPARE(env.prompts.messageTexts(),
-                 QStringList{"Slip No. 1 was changed in another window since it was shown here: "
-                             "nothing was saved. Show it again to see it as it is now."});
+                 QStringList{"Slip No. 1 was deleted in another window since it was shown here: "
+                             "nothing was saved. The entries made here stay on screen as a new "
+                             "slip: save again to store it."});
         QCOMPARE(env.count(), qint64(0));
+        // Nothing typed is lost: the slip stays on screen, no longer standing for a stored row.
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("700"));
+        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH-9"));
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        env.prompts.clear();
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.onlyRow();
+        QCOMPARE(r.number("GrossWt"), 700.0);
+        QCOMPARE(r.text("PurchaseBillNo"), QString("CH-9"));
+        QCOMPARE(r.number("VchNo"), 1.0);
     }
 
     // A shown Save or Delete button is not a right: each command checks its own.

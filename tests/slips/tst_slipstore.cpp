@@ -142,7 +142,8 @@ private slots:
 
     // A shown slip is rewritten or deleted only while its row is as it was read, whatever
     // another program did to it meanwhile; otherwise nothing is written and the row as it is
-    // now comes back.
+    // now comes back. A Null and its empty value are one value, as the repairs make one of the
+    // other, and fields no save writes are no window's.
     void shownSlipWrites_data() {
         QTest::addColumn<bool>("rewrite");  // else delete
         QTest::addColumn<QString>("meanwhile");
@@ -156,8 +157,11 @@ private slots:
             {"the same value saved again", "UPDATE Voucher SET GrossWt = 1500", true},
             {"a weight", "UPDATE Voucher SET TareWt = 500", false},
             {"a name in case only", "UPDATE Voucher SET ItemName = 'WHEAT'", false},
-            {"Null for the empty text", "UPDATE Voucher SET GRRRNo = NULL", false},
-            {"a field no save writes", "UPDATE Voucher SET LongNarration = 'x'", false},
+            {"Null for the empty text", "UPDATE Voucher SET GRRRNo = NULL", true},
+            {"Null for 0", "UPDATE Voucher SET TareWt = NULL", true},
+            {"the empty text made a blank", "UPDATE Voucher SET GRRRNo = ' '", false},
+            {"a field no save writes", "UPDATE Voucher SET LongNarration = 'x'", true},
+            {"the slip order's date", "UPDATE Voucher SET \"Date\" = '1899-12-30'", true},
             {"deleted", "DELETE FROM Voucher", false},
             {"deleted, identifier taken again",
              "DELETE FROM Voucher; INSERT INTO Voucher (VoucherID, TransactionType, VchNo) "
@@ -213,6 +217,88 @@ private slots:
         QCOMPARE(after->value("ToTime").toString(), QString("03:07 PM"));
         QCOMPARE(after->value("VoucherID").toLongLong(), id);
         QCOMPARE(done.now->value("TareWt").toDouble(), 700.0);
+    }
+
+    // A rewrite that changes the slip number to one another weigh slip holds writes nothing and
+    // names that slip, unless it is to be a second slip of the number; a number kept, or one no
+    // other weigh slip holds, is written at once.
+    void renumberedSlip_data() {
+        QTest::addColumn<double>("vchNo");
+        QTest::addColumn<bool>("secondOfNumber");
+        QTest::addColumn<QString>("holder");  // its vehicle; empty when none
+        QTest::newRow("kept, shared with another") << 12.0 << false << "";
+        QTest::newRow("another slip's") << 20.0 << false << "KA20";
+        QTest::newRow("another slip's, as a second one") << 20.0 << true << "";
+        QTest::newRow("held by a voucher of another kind") << 30.0 << false << "";
+        QTest::newRow("free") << 40.0 << false << "";
+    }
+    void renumberedSlip() {
+        QFETCH(double, vchNo);
+        QFETCH(bool, secondOfNumber);
+        QFETCH(QString, holder);
+        TestHome home;
+        auto db = company(home);
+        add(*db, 1, QStringLiteral("Weight Slip"), 12, QStringLiteral("KA12"));
+        add(*db, 2, QStringLiteral("Weight Slip"), 20, QStringLiteral("KA20"));
+        add(*db, 3, QStringLiteral("Receipt"), 30, QStringLiteral("KA30"));
+        SlipStore store(*db);
+        const qint64 id = store.addSlip(sample());
+        const Row shown = *store.storedSlip(id);
+        SlipRecord changed = sample();
+        changed.vchNo = vchNo;
+        const SlipStore::ShownWrite done = store.rewriteShownSlip(shown, changed, secondOfNumber);
+        QCOMPARE(done.written, holder.isEmpty());
+        QCOMPARE(done.holder ? done.holder->text("VehicleNo") : QString(), holder);
+        QCOMPARE(store.storedSlip(id)->number("VchNo"), holder.isEmpty() ? vchNo : 12.0);
+    }
+
+    // After a refused save, the window shows the row as stored now with its own entries where
+    // the other side left a field as the window read it; a field both changed keeps the stored
+    // value. Entries that only repeat what was read change nothing.
+    void withEntries_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("typed");     // field=value, into the entries
+        QTest::addColumn<QStringList>("expected");  // field=value of the row to show
+        QTest::newRow("both kept")
+            << "UPDATE Voucher SET BuyerName = 'Other'" << QStringList{"TareWt=700"}
+            << QStringList{"BuyerName=Other", "TareWt=700", "ItemName=Wheat"};
+        QTest::newRow("both changed the same field")
+            << "UPDATE Voucher SET TareWt = 650" << QStringList{"TareWt=700", "ItemName=Rice"}
+            << QStringList{"TareWt=650", "ItemName=Rice"};
+        QTest::newRow("a Null repaired, the entry repeats it")
+            << "UPDATE Voucher SET GRRRNo = NULL" << QStringList{"FromDate=2024-03-07"}
+            << QStringList{"GRRRNo=", "FromDate=2024-03-07", "ToDate=2024-03-06"};
+        QTest::newRow("a number in another form")
+            << "UPDATE Voucher SET VchNo = 13" << QStringList{}
+            << QStringList{"VchNo=13", "GrossWt=1500"};
+    }
+    void withEntries() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        auto db = company(home);
+        SlipStore store(*db);
+        const qint64 id = store.addSlip(sample());
+        const Row shown = *store.storedSlip(id);
+        db->executeScript(meanwhile + ";");
+        const Row now = *store.storedSlip(id);
+        SlipRecord entries = sample();
+        entries.voucherId = double(id);
+        for (const QString& t : typed) {
+            const QString field = t.section('=', 0, 0), value = t.section('=', 1);
+            if (field == "TareWt") entries.tareWt = value.toDouble();
+            if (field == "ItemName") entries.itemName = value;
+            if (field == "FromDate") entries.fromDate = QDate::fromString(value, Qt::ISODate);
+        }
+        const Row shownAgain = SlipStore::withEntries(shown, entries, now);
+        QCOMPARE(shownAgain.names(), now.names());
+        for (const QString& e : expected) {
+            const QString field = e.section('=', 0, 0);
+            QCOMPARE(SlipStore::valueText(shownAgain.value(field)), e.section('=', 1));
+        }
+        // What neither side changed is as stored.
+        QCOMPARE(shownAgain.value("SupplierName"), now.value("SupplierName"));
     }
 
     // Every save and delete reads the account and its position's rights in its own write

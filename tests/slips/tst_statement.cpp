@@ -212,7 +212,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), "txtSearch2"));
     }
 
-    // A range typed day, month, year while November shows is the range listed.
+    // A range typed day, month, year while November shows is the range listed; a date typed
+    // only in part is not listed by, but said, and finished where it stopped.
     void typedRange() {
         Env env;
         env.clock.set(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
@@ -224,7 +225,13 @@ private slots:
         auto w = openStatement();
         QDateEdit* from = picker(w.get(), "dtpFromDate");
         from->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(from, "29022024");
+        QTest::keyClicks(from, "2902202");
+        runStatement(w.get());
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"From is not a whole date: finish typing it, or press Esc to keep "
+                             "20-11-2025.\rThe list is not shown again."});
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClicks(from, "4");
         QTest::keyClick(from, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), picker(w.get(), "dtpToDate"));
         QTest::keyClicks(QApplication::focusWidget(), "31/12/2025");
@@ -482,20 +489,21 @@ private slots:
         }
     }
 
-    // A pending slip has no net weight yet: its row and the totals count 0, also for rows stored
-    // with the first weight less the bags (or less the tare) as their net.
-    void pendingSlipsCountNoNet() {
+    // A pending slip lists the net stored with it, as its window shows and prints it: none
+    // (0) as a save stores it, or the one typed for it; the totals add what is listed.
+    void pendingSlipsListTheirStoredNet() {
         Env env;
         addVoucher(env.db(), slip(1, 1, kToday));
-        addVoucher(env.db(), slip(2, 2, kToday, {{"TareWt", 0.0}, {"NetWt", 12450.0}}));
-        addVoucher(env.db(), slip(3, 3, kToday,
-                                  {{"GrossTare", "Tare"}, {"GrossWt", 0.0}, {"NetWt", -4550.0}}));
+        addVoucher(env.db(), slip(2, 2, kToday, {{"TareWt", 0.0}, {"NetWt", 0.0}}));
+        addVoucher(env.db(),
+                   slip(3, 3, kToday, {{"GrossTare", "Tare"}, {"GrossWt", 0.0}, {"NetWt", 0.0}}));
+        addVoucher(env.db(), slip(4, 4, kToday, {{"TareWt", 0.0}, {"NetWt", 9035.5}}));
         auto w = openStatement();
         runStatement(w.get());
-        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3"}));
-        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0"}));
-        QCOMPARE(totals(w.get())[4], QString("7950.00"));
-        QCOMPARE(totals(w.get())[1], QString("25000.00"));
+        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0", "9035.5"}));
+        QCOMPARE(totals(w.get())[4], QString("16985.50"));
+        QCOMPARE(totals(w.get())[1], QString("37500.00"));
     }
 
     void progressBarMovesWhileListing() {
