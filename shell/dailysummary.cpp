@@ -15,17 +15,27 @@
 namespace tolvane {
 
 DayTotals QueryDayTotals(Database& db, const QDate& day) {
+    // Each slip's charges as money, in cents as its slip printed them and the statement totals
+    // them; the sums are of those, not of the stored values. A charge that is no money (or no
+    // number) counts as nothing, as in the statement.
     const QString d = dateToStored(day);
-    const auto row = db.firstRow(
-        QStringLiteral("SELECT Count(VoucherID) AS a, Sum(FirstCharges) AS b, Sum(SecondCharges) AS c "
-                       "FROM Voucher WHERE TransactionType = 'Weight Slip' AND "
-                       "((FromDate BETWEEN ? AND ?) OR (ToDate BETWEEN ? AND ?))"),
-        {d, d, d, d});
     DayTotals t;
-    if (!row) return t;
-    t.slips = row->value(QStringLiteral("a")).toLongLong();
-    t.firstCharges = row->value(QStringLiteral("b")).toDouble();   // Null sums give 0
-    t.secondCharges = row->value(QStringLiteral("c")).toDouble();
+    const auto cents = [](const QVariant& charge) -> qint64 {
+        bool number = false;
+        const double v = charge.toDouble(&number);
+        return number ? Cents(v).value_or(0) : 0;
+    };
+    db.forEach(QStringLiteral("SELECT VoucherID, FirstCharges, SecondCharges FROM Voucher "
+                              "WHERE TransactionType = 'Weight Slip' AND "
+                              "((FromDate BETWEEN ? AND ?) OR (ToDate BETWEEN ? AND ?))"),
+               {d, d, d, d}, [&](const Row& row) {
+                   if (!isNull(row.at(0))) ++t.slips;
+                   if (__builtin_add_overflow(t.firstCents, cents(row.at(1)), &t.firstCents) ||
+                       __builtin_add_overflow(t.secondCents, cents(row.at(2)), &t.secondCents))
+                       throw RuntimeError(6, QStringLiteral("Overflow"),
+                                          QStringLiteral("SendDailySummary"));
+                   return true;
+               });
     return t;
 }
 
@@ -65,9 +75,10 @@ QByteArray encodeUncarried(const QString& text) {
 
 QString SummaryMessage(const DayTotals& t) {
     return QStringLiteral("No. of Slips= ") + QString::number(t.slips) +
-           QStringLiteral(" Total First Charges = ") + regionalNumber(t.firstCharges) +
-           QStringLiteral(" Total second charge = ") + regionalNumber(t.secondCharges) +
-           QStringLiteral(" NET TOTAL = ") + regionalNumber(t.firstCharges + t.secondCharges);
+           QStringLiteral(" Total First Charges = ") + regionalNumber(CentsAmount(t.firstCents)) +
+           QStringLiteral(" Total second charge = ") + regionalNumber(CentsAmount(t.secondCents)) +
+           QStringLiteral(" NET TOTAL = ") +
+           regionalNumber(CentsAmount(t.firstCents + t.secondCents));
 }
 
 QUrl SummaryAddress(const QString& part1, const QString& mobile, const QString& part2,

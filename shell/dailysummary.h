@@ -13,11 +13,12 @@ class QNetworkAccessManager;
 
 namespace tolvane {
 
-// The day's weigh slips as the daily message counts them: slips first or second weighed today.
+// The day's weigh slips as the daily message counts them: slips first or second weighed today,
+// and the sums of their charges in cents (Cents), as their slips printed them.
 struct DayTotals {
     qint64 slips = 0;
-    double firstCharges = 0;
-    double secondCharges = 0;
+    qint64 firstCents = 0;
+    qint64 secondCents = 0;
 };
 DayTotals QueryDayTotals(Database& db, const QDate& day);
 

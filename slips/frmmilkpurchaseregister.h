@@ -76,6 +76,7 @@ private:
     QLineEdit* txtV8;
     QLineEdit* txtV9;
     QPushButton* cmdOK;
+    QLabel* lblExported;  // where the last export's workbook is
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
 

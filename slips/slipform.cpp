@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace tolvane;
 
@@ -407,21 +408,23 @@ bool SlipForm::RefuseOutOfRange() {
             QStringLiteral("Slip No. must be a whole number from 0 to %1.").arg(kMaxSlipNo));
     // What is typed or read comes before what is computed from it, so the box named is the one
     // to change.
-    const std::pair<QLineEdit*, const char*> amounts[] = {{txtGrossWt, "Gross Wt."},
-                                                          {txtTareWt, "Tare Wt."},
-                                                          {txtBags, "No. of Bags"},
-                                                          {txtWPB, "Wt. Per Bag"},
-                                                          {txtFirstCharges, "First Charges"},
-                                                          {txtSecondCharges, "Second Charges"},
-                                                          {txtBagsWt, "Bags Wt."},
-                                                          {txtNetWt, "Net Wt."}};
-    for (const auto& [box, caption] : amounts)
-        if (!AmountFits(box->text()))
+    // Charges are money: a third decimal would be printed and totalled as a cent it is not.
+    const std::tuple<QLineEdit*, const char*, int> amounts[] = {
+        {txtGrossWt, "Gross Wt.", kAmountDecimals},
+        {txtTareWt, "Tare Wt.", kAmountDecimals},
+        {txtBags, "No. of Bags", kAmountDecimals},
+        {txtWPB, "Wt. Per Bag", kAmountDecimals},
+        {txtFirstCharges, "First Charges", kChargeDecimals},
+        {txtSecondCharges, "Second Charges", kChargeDecimals},
+        {txtBagsWt, "Bags Wt.", kAmountDecimals},
+        {txtNetWt, "Net Wt.", kAmountDecimals}};
+    for (const auto& [box, caption, decimals] : amounts)
+        if (!AmountFits(box->text(), decimals))
             return refuse(box, QStringLiteral("%1 takes at most %2 digits before the decimal point "
                                               "and %3 after it.")
                                    .arg(QLatin1String(caption))
                                    .arg(kAmountDigits)
-                                   .arg(kAmountDecimals));
+                                   .arg(decimals));
     return false;
 }
 

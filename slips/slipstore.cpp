@@ -52,9 +52,9 @@ bool SlipNoFits(const QString& boxText) {
     }
 }
 
-bool AmountFits(const QString& boxText) {
+bool AmountFits(const QString& boxText, int decimals) {
     try {
-        return FitsDigits(Val(boxText), kAmountDigits, kAmountDecimals);
+        return FitsDigits(Val(boxText), kAmountDigits, decimals);
     } catch (const RuntimeError&) {
         return false;
     }

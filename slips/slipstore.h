@@ -38,16 +38,18 @@ struct SlipRecord {
 };
 
 // The ranges the slip's numbers must keep. Slip numbers are long integers; weights, counts and
-// charges have at most 9 digits before the point and 3 after, so that the slip's products and
-// sums are stored exactly.
+// charges have at most 9 digits before the point and 3 after (charges 2), so that the slip's
+// products and sums are stored exactly.
 constexpr qint64 kMaxSlipNo = 2147483647;
 constexpr int kAmountDigits = 9;
 constexpr int kAmountDecimals = 3;
 // Whether a box's numeric value is a whole number from 0 to kMaxSlipNo.
 bool SlipNoFits(const QString& boxText);
-// Whether a box's numeric value has at most kAmountDigits before the point and kAmountDecimals
+// Charges are money: at most two decimals, the cents every slip, statement and summary shows.
+constexpr int kChargeDecimals = 2;
+// Whether a box's numeric value has at most kAmountDigits before the point and `decimals`
 // after it; a number beyond any double does not.
-bool AmountFits(const QString& boxText);
+bool AmountFits(const QString& boxText, int decimals = kAmountDecimals);
 
 // Every query of the weigh slips: numbering, writing, deleting, the name lists, the tare
 // pick-up and the settings they read. Works on one open connection.

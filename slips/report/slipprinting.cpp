@@ -21,6 +21,13 @@ double slipNumber(const QString& text) {
     return v;
 }
 
+// A charge as the slip prints it, in cents; one no cents can hold is refused as a value of the
+// wrong kind would be.
+qint64 chargeCents(double charge) {
+    if (const std::optional<qint64> cents = Cents(charge)) return *cents;
+    throw RuntimeError(6, QStringLiteral("Overflow"), QStringLiteral("Printing"));
+}
+
 QVariant companyField(const std::optional<Row>& company, const char* name) {
     if (!company) return QVariant();
     const int i = company->indexOf(QString::fromLatin1(name));
@@ -29,8 +36,10 @@ QVariant companyField(const std::optional<Row>& company, const char* name) {
 }  // namespace
 
 Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
-    // The total is the sum of the two charges as the slip and the statement show them, each to
-    // two decimals, so that the printed amounts add up.
+    // The charges are money, in cents as the statement, its export and the daily summary take
+    // them too; the total is their sum, so the printed amounts add up in every layout.
+    const qint64 first = chargeCents(s.firstCharges);
+    const qint64 second = chargeCents(s.secondCharges);
     const QString dmy = QStringLiteral("dd-MM-yyyy");
     // A slip waiting for a weight has had no second weighing: none is staged, so that no
     // layout can print one.
@@ -41,12 +50,11 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
         {QStringLiteral("N2"), s.grossWt},
         {QStringLiteral("N3"), s.tareWt},
         {QStringLiteral("N4"), s.bagsWt},
-        {QStringLiteral("N5"), s.firstCharges},
-        {QStringLiteral("N6"), s.secondCharges},
+        {QStringLiteral("N5"), CentsAmount(first)},
+        {QStringLiteral("N6"), CentsAmount(second)},
         {QStringLiteral("N7"), s.bags},
         {QStringLiteral("N8"), s.wpb},
-        {QStringLiteral("N9"),
-         Val(TwoDecimals(s.firstCharges)) + Val(TwoDecimals(s.secondCharges))},
+        {QStringLiteral("N9"), CentsAmount(first + second)},
         {QStringLiteral("N10"), s.netWt},
         {QStringLiteral("T2"), s.vehicleNo},
         {QStringLiteral("T3"), s.supplierName},

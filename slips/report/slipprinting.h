@@ -21,9 +21,9 @@ struct PrintedSlip {
     QString challanNo, gatePassNo;
 };
 
-// The row a print stages in Printing. The total charges (N9) add the two charges as they are
-// shown, each rounded to two decimals. A pending slip (a weight still 0) stages no second
-// weighing: its date and time are empty.
+// The row a print stages in Printing. The charges (N5, N6) are staged in cents (Cents) and their
+// total (N9) is the sum of those, so every layout prints the amounts the statement totals. A
+// pending slip (a weight still 0) stages no second weighing: its date and time are empty.
 Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
 // Empties Printing, writes the slip's row and reads the table back, as one unit: the rows
 // returned are this print's own, whatever another desk stages meanwhile, so the report is fed

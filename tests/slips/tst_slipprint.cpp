@@ -3,7 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 using namespace slipfixture;
 
@@ -188,6 +192,45 @@ private slots:
         QCOMPARE(env.prompts.messageTexts().size(), 1);
         QCOMPARE(cups.jobs.size(), 1);
         QVERIFY(cups.jobs[0].text.contains("Slip No. 5"));
+    }
+
+    // A print service that takes the connection and never answers holds the window a few
+    // seconds, not minutes, and the box says that it did not answer; a saved slip stays saved.
+    void printServiceThatDoesNotAnswer_data() {
+        QTest::addColumn<bool>("afterSave");
+        QTest::newRow("print button") << false;
+        QTest::newRow("print after save") << true;
+    }
+    void printServiceThatDoesNotAnswer() {
+        QFETCH(bool, afterSave);
+        Env env;
+        qunsetenv("TOLVANE_PRINT_PDF");  // the system's printer, through the print service
+        QTcpServer silent;               // its connections are taken, never read
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(silent.serverPort()));
+        cupsSetServer(nullptr);  // the print service is looked up afresh
+        const auto restore = qScopeGuard([] {
+            qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        });
+        auto w = openWindow(kAuto);
+        if (afterSave) {
+            env.setOption("OT2", "Y");
+            beginSlip(w.get());
+            box(w.get(), "txtGrossWt")->setText("15200");
+            save(w.get());
+        } else {
+            addVoucher(env.db(), storedSlip(1, "Auto", 5));
+            QVERIFY(w->ModifyFields(1));
+            click(button(w.get(), "cmdPrint"));
+        }
+        QCOMPARE(env.prompts.messageTexts().size(), 1);
+        QVERIFY2(env.prompts.lastMessage().text.startsWith(
+                     "Error No. : 482\rThe print service did not answer within 5 seconds.\r"
+                     "Nothing was printed.\r\r"),
+                 qPrintable(env.prompts.lastMessage().text));
+        QCOMPARE(env.count(), qint64(1));
+        QCOMPARE(env.onlyRow().number("GrossWt"), 15200.0);
     }
 };
 

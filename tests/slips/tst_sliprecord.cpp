@@ -222,6 +222,10 @@ private slots:
         const QString amount =
             "%1 takes at most 9 digits before the decimal point and 3 after it.\rThe slip is not "
             "saved.";
+        // Charges are money: cents, no third decimal.
+        const QString charge =
+            "%1 takes at most 9 digits before the decimal point and 2 after it.\rThe slip is not "
+            "saved.";
         const QString slipNo =
             "Slip No. must be a whole number from 0 to 2147483647.\rThe slip is not saved.";
         for (const QString& w : {kAuto, kManual}) {
@@ -242,7 +246,9 @@ private slots:
             row("tare beyond any double") << QStringList{"txtTareWt=1" + QString(400, '0')}
                                           << "txtTareWt" << amount.arg("Tare Wt.");
             row("ten-digit charges") << QStringList{"txtSecondCharges=1234567890"}
-                                     << "txtSecondCharges" << amount.arg("Second Charges");
+                                     << "txtSecondCharges" << charge.arg("Second Charges");
+            row("half a cent in charges") << QStringList{"txtFirstCharges=2.675"}
+                                          << "txtFirstCharges" << charge.arg("First Charges");
             row("four decimals per bag") << QStringList{"txtBags=2", "txtWPB=0.1255"} << "txtWPB"
                                          << amount.arg("Wt. Per Bag");
             row("bags weight past nine digits") << QStringList{"txtBags=100000", "txtWPB=100000"}
@@ -390,7 +396,7 @@ private slots:
         box(w.get(), "txtTareWt")->setText("0.001");
         typeInto(box(w.get(), "txtBags"), "0.5");
         typeInto(box(w.get(), "txtWPB"), "0.002");
-        typeInto(box(w.get(), "txtFirstCharges"), "999999999.999");
+        typeInto(box(w.get(), "txtFirstCharges"), "999999999.99");
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("999999999.997"));
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
@@ -399,7 +405,7 @@ private slots:
         QCOMPARE(r.number("GrossWt"), 999999999.999);
         QCOMPARE(r.number("BagsWt"), 0.001);
         QCOMPARE(r.number("NetWt"), 999999999.997);
-        QCOMPARE(r.number("FirstCharges"), 999999999.999);
+        QCOMPARE(r.number("FirstCharges"), 999999999.99);
     }
 
     // A stored slip number past the range: each new slip says so once and proposes none, the
