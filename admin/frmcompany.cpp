@@ -90,6 +90,7 @@ void frmCompany::ClearTextBoxes() {
 void frmCompany::ShowCompany() {
     Trapped([this] {
         const CompanyDetails d = CompanyStore::company().load();
+        shown_ = d;
         txtCompanyName->setText(d.companyName);
         txtAddress->setText(d.address);
         txtAddress2->setText(d.address2);
@@ -110,7 +111,16 @@ void frmCompany::cmdUpdate_Click() {
             txtCompanyName->setFocus();
             return;
         }
-        CompanyStore::company().save(SaveCompanyFields());
+        if (!CompanyStore::company().save(shown_, SaveCompanyFields())) {
+            MsgBox(QStringLiteral("Another user changed some of the company details you changed "
+                                  "here since this window showed them: nothing was saved. The "
+                                  "details are shown again as they are now; make your changes "
+                                  "again and update."),
+                   Buttons::Ok, Icon::Exclamation, windowTitle());
+            ClearTextBoxes();
+            ShowCompany();
+            return;
+        }
         cmdClose->setText(QStringLiteral("&Close"));
         ClearTextBoxes();
         ShowCompany();

@@ -10,7 +10,8 @@ class QPushButton;
 
 // The company information window: the company's name, address and city, which every printed
 // slip and the main window's caption carry. The other details of the row are not on screen and
-// a save leaves them as stored.
+// a save leaves them as stored; it writes only the fields changed here and keeps what another
+// program changed since the window showed them (CompanyStore::save).
 class frmCompany : public QWidget {
     Q_OBJECT
 public:
@@ -35,4 +36,6 @@ private:
     QLineEdit* txtCity;
     QPushButton* cmdUpdate;
     QPushButton* cmdClose;
+    // The details as the boxes were last filled from the database.
+    tolvane::CompanyDetails shown_;
 };

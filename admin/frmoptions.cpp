@@ -280,12 +280,14 @@ void frmOptions::ShowChangedElsewhere(const SettingsRecord& saved) {
 }
 
 bool frmOptions::BaudRateUsable() {
-    // An empty box stands for the usual 9600.
+    // An empty box would be stored and read as 9600 without a word: it is refused too.
     const QString rate = cboBaudRate->currentText();
-    if (rate.isEmpty() || BaudRateOf(rate)) return true;
-    MsgBox(QStringLiteral("The Baud Rate \"%1\" cannot be used: type a whole number from %2 to "
-                          "%3, such as 9600. Nothing was saved.")
-               .arg(rate)
+    if (BaudRateOf(rate)) return true;
+    const QString what = rate.isEmpty()
+                             ? QStringLiteral("The Baud Rate is empty")
+                             : QStringLiteral("The Baud Rate \"%1\" cannot be used").arg(rate);
+    MsgBox(QStringLiteral("%1: type a whole number from %2 to %3, such as 9600. Nothing was saved.")
+               .arg(what)
                .arg(kLowestBaudRate)
                .arg(kHighestBaudRate),
            Buttons::Ok, Icon::Exclamation, windowTitle());

@@ -1,5 +1,6 @@
 #include "admin/frmposition.h"
 
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
@@ -155,7 +156,7 @@ void frmPosition::ListPositions() {
     for (const PositionItem& p : PositionStore::company().positions()) {
         auto* item = new QTreeWidgetItem(lv1);
         item->setText(0, QString::number(p.positionId));
-        item->setText(1, p.name);
+        item->setText(1, shownPositionName(p.name));
     }
     if (lv1->topLevelItemCount() > 0) lv1->setCurrentItem(lv1->topLevelItem(0));
 }
@@ -197,9 +198,9 @@ void frmPosition::NewPosition() {
 
 bool frmPosition::SaveNewPosition() {
     PositionRecord rec = RecordFromControls();
-    if (PositionStore::company().addPosition(rec) == PositionStore::Outcome::NameTaken) {
-        MsgBox(QStringLiteral("Master Already Exists"), Buttons::Ok, Icon::Information,
-               QStringLiteral("Can Not Create Position"));
+    if (const auto refused = PositionStore::company().addPosition(rec);
+        refused != PositionStore::Outcome::Done) {
+        NameRefused(refused, rec.name);
         txtPositionName->setFocus();
         return false;
     }
@@ -208,19 +209,42 @@ bool frmPosition::SaveNewPosition() {
     return true;
 }
 
+void frmPosition::NameRefused(PositionStore::Outcome refused, const QString& name) {
+    MsgBox(refused == PositionStore::Outcome::LooksLikeSuperUser
+               ? QStringLiteral("The name \"%1\" can pass for SUPER USER, the position with "
+                                "every right: choose another name.")
+                     .arg(shownPositionName(name.trimmed()))
+               : QStringLiteral("Master Already Exists"),
+           Buttons::Ok, Icon::Information, QStringLiteral("Can Not Create Position"));
+}
+
 void frmPosition::UpdatePosition() {
-    SavePositionRights();
+    if (!SavePositionRights()) return;
     notice(QStringLiteral("Position Updated Successfully"));
     ListPositions();
 }
 
-void frmPosition::SavePositionRights() {
-    PositionStore::company().rewritePosition(RecordFromControls());
+bool frmPosition::SavePositionRights() {
+    if (PositionStore::company().updatePosition(shown_, RecordFromControls()) ==
+        PositionStore::Outcome::Gone) {
+        PositionGone(
+            QStringLiteral("The position \"%1\" was deleted by another user since this "
+                           "window showed it: nothing was saved."));
+        return false;
+    }
+    return true;
+}
+
+void frmPosition::PositionGone(const QString& said) {
+    MsgBox(said.arg(shownPositionName(shown_.name)), Buttons::Ok, Icon::Exclamation);
+    ClearPositionForm();
+    ListPositions();
 }
 
 PositionRecord frmPosition::RecordFromControls() const {
     PositionRecord rec = shown_;
-    rec.name = txtPositionName->text();
+    // The name of a stored position is the one loaded; only a new one takes the typed name.
+    if (state_ == State::Add) rec.name = txtPositionName->text();
     for (int e = 0; e < 3; ++e)
         for (int f = 0; f < kRightsFlags; ++f) rec.rights[e][f] = boxes_[e][f]->isChecked();
     return rec;
@@ -247,7 +271,7 @@ void frmPosition::lv1_DblClick() {
 void frmPosition::LoadPositionRights(const PositionRecord& rec) {
     ClearPositionForm();
     shown_ = rec;
-    txtPositionName->setText(rec.name);
+    txtPositionName->setText(shownPositionName(rec.name));
     for (int e = 0; e < 3; ++e)
         for (int f = 0; f < kRightsFlags; ++f) boxes_[e][f]->setChecked(rec.rights[e][f]);
     setState(State::Update);
@@ -263,23 +287,32 @@ void frmPosition::cmdDelete_Click() {
             MsgBox(QStringLiteral("This Position has been used in users and can not be deleted"),
                    Buttons::Ok, Icon::Critical, QStringLiteral("Can Not Delete"));
         };
+        const QString gone =
+            QStringLiteral("The position \"%1\" was already deleted by another user.");
         PositionStore store = PositionStore::company();
         if (store.heldByUser(shown_.name)) {
             refuse();
             return;
         }
-        const auto stored = store.position(shown_.positionId);
-        if (!stored)
-            throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
-                               objectName());
+        // Not the position that took its number since.
+        if (!store.exists(shown_)) {
+            PositionGone(gone);
+            return;
+        }
         const bool yes =
-            AskYesNo(QStringLiteral("Position Name: ") + stored->name +
+            AskYesNo(QStringLiteral("Position Name: ") + shownPositionName(shown_.name) +
                      QStringLiteral("\rAre you sure you want to Delete this Position?"));
         cmdDelete->setEnabled(false);
         if (!yes) return;
-        if (store.deletePosition(shown_.positionId) == PositionStore::Outcome::HeldByUser) {
-            refuse();
-            return;
+        switch (store.deletePosition(shown_)) {
+            case PositionStore::Outcome::HeldByUser:
+                refuse();
+                return;
+            case PositionStore::Outcome::Gone:
+                PositionGone(gone);
+                return;
+            default:
+                break;
         }
         ClearPositionForm();
         ListPositions();
@@ -320,11 +353,13 @@ void frmPosition::txtPositionName_LostFocus() {
     if (now == cmdAdd || now == cmdDelete || now == cmdClose) return;
     Trapped(kBox, [&] {
         const QString name = txtPositionName->text().trimmed();
-        if (!name.isEmpty() && PositionStore::company().nameTaken(name))
-            MsgBox(QStringLiteral("Master Already Exists"), Buttons::Ok, Icon::Information,
-                   QStringLiteral("Can Not Create Position"));
-        else if (!name.isEmpty())
+        if (name.isEmpty()) {
+            // Back to the box without a word.
+        } else if (const auto refused = PositionStore::company().nameRefused(name)) {
+            NameRefused(*refused, name);
+        } else {
             return;
+        }
         txtPositionName->setFocus();
     });
 }

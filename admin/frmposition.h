@@ -16,8 +16,10 @@ class QTreeWidget;
 namespace tolvane {
 
 // The positions window: the list of positions, and for one position its rights over the
-// automatic slip, the manual slip and the user window. The rights of the entries the program
-// does not consult are kept as loaded and written back with the rest.
+// automatic slip, the manual slip and the user window, each shown as the program grants it. An
+// update writes only the rights changed here (PositionStore::updatePosition); the entries the
+// program does not consult are never written again. A position deleted elsewhere since it was
+// shown is neither written back nor deleted in its place.
 class frmPosition : public QWidget {
     Q_OBJECT
 public:
@@ -36,12 +38,18 @@ private:
     void cmdClose_Click();
     void lv1_DblClick();
     void txtPositionName_LostFocus();
-    void SavePositionRights();
+    // Writes the rights changed since the position was shown; false when it no longer exists
+    // (said, and the list shown again).
+    bool SavePositionRights();
+    // The shown position was deleted elsewhere: says so and shows the list again.
+    void PositionGone(const QString& said);
     void LoadPositionRights(const PositionRecord& rec);
     void ListPositions();
     void ClearPositionForm();
 
     void NewPosition();
+    // Says why a new position may not have the name.
+    static void NameRefused(PositionStore::Outcome refused, const QString& name);
     // Saves a new position; false when it was refused or failed (the form stays as it is).
     bool SaveNewPosition();
     void UpdatePosition();
@@ -62,7 +70,7 @@ private:
     std::array<std::array<QCheckBox*, kRightsFlags>, 3> boxes_{};
 
     State state_ = State::Browse;
-    // The position on show: its number and the rights of the entries without boxes.
+    // The position on show as it was loaded: its number, name and rights.
     PositionRecord shown_;
     bool nameCheckQueued_ = false;
 };

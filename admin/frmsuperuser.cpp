@@ -30,6 +30,11 @@ void frmSuperUser::Form_Load() {
     Trapped([] { dbModule::OpenCompanyDatabase(); });
 }
 
+// The editor applies no rights: its writes check only the account.
+UserStore frmSuperUser::store() const {
+    return UserStore::company(UserStore::Rights::None);
+}
+
 bool frmSuperUser::CheckNewUser() {
     if (txtUserName->text().trimmed().isEmpty() || txtName->text().isEmpty() ||
         txtPassword->text().isEmpty()) {

@@ -13,6 +13,7 @@ public:
 
 private:
     void Form_Load();
+    UserStore store() const override;
     bool CheckNewUser() override;
     bool CheckChangedUser() override;
     void WriteUserFields(UserRecord& rec) override;

@@ -1,7 +1,7 @@
 #include "admin/frmusers.h"
 
-#include "admin/accountnames.h"
 #include "admin/positionstore.h"
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/modvouchermodify.h"
@@ -52,11 +52,11 @@ void frmUsers::FillPositions() {
     cboPosition->clear();
     UserStore users = UserStore::company();
     for (const QString& name : PositionStore::company().positionNames())
-        // Whoever holds "SUPER USER" has every right: only a super user may hand it on.
-        if (!sameName(name, kSuperUserPosition) &&
-            users.mayGive(modVoucherModify::CurrentUserPosition, name))
-            cboPosition->addItem(name);
-    if (isSuperUser()) cboPosition->addItem(kSuperUserPosition);
+        // Whoever holds "SUPER USER" has every right: only a super user may hand it on, and a
+        // name that could pass for it is not offered at all.
+        if (!looksLikeSuperUser(name) && users.mayGive(modVoucherModify::CurrentUserPosition, name))
+            cboPosition->addItem(name, name);
+    if (isSuperUser()) cboPosition->addItem(kSuperUserPosition, kSuperUserPosition);
     cboPosition->setCurrentIndex(cboPosition->count() > 0 ? 0 : -1);
 }
 
@@ -92,10 +92,12 @@ bool frmUsers::CheckChangedUser() {
 
 void frmUsers::WriteUserFields(UserRecord& rec) {
     rec.userName = txtUserName->text().trimmed();
-    rec.fullName = rec.userName;
+    // The full name is the user name as this window writes it; a name left as it was leaves
+    // the full name as it is.
+    if (adding() || rec.userName != found().userName) rec.fullName = rec.userName;
     // The stored position keeps its spelling when the same one is chosen: the position rule
     // compares it exactly. Nobody gives their own account other rights.
-    const QString chosen = cboPosition->currentText();
+    const QString chosen = cboPosition->currentData().toString();
     if ((adding() || !ownAccount(found())) && !sameName(rec.position, chosen))
         rec.position = chosen;
     rec.password = txtPassword->text();
@@ -117,11 +119,11 @@ void frmUsers::ShowUserFields(const UserAccount& user) {
     FillPositions();
     int at = -1;
     for (int i = 0; i < cboPosition->count() && at < 0; ++i)
-        if (sameName(cboPosition->itemText(i), user.position)) at = i;
+        if (sameName(cboPosition->itemData(i).toString(), user.position)) at = i;
     // A stored position the list lacks stays what it is, rather than turning into the
-    // first one on Update.
+    // first one on Update; one that could pass for "SUPER USER" is shown as what it is.
     if (at < 0 && !user.position.isEmpty()) {
-        cboPosition->addItem(user.position);
+        cboPosition->addItem(shownPositionName(user.position), user.position);
         at = cboPosition->count() - 1;
     }
     if (at >= 0) cboPosition->setCurrentIndex(at);

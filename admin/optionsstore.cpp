@@ -1,6 +1,8 @@
 #include "admin/optionsstore.h"
 
 #include "core/dbmodule.h"
+#include "core/editmerge.h"
+#include "core/modvouchermodify.h"
 #include "core/numbers.h"
 #include "core/options.h"
 
@@ -217,16 +219,6 @@ OptionsStore OptionsStore::company() {
 
 namespace {
 
-// How the three states of one value stand to each other: loaded (l), edited (e), stored now
-// (n), each as a save would write it.
-enum class Merge { Write, Keep, Conflict };
-template <class T>
-Merge merge(const T& l, const T& e, const T& n) {
-    if (n == l) return Merge::Write;  // nobody else changed it
-    if (e == l) return Merge::Keep;   // only the other did
-    return e == n ? Merge::Write : Merge::Conflict;
-}
-
 QVariant storedTime(const QDateTime& at) {
     return at.isValid() ? QVariant(dateTimeToStored(at)) : QVariant();
 }
@@ -250,14 +242,16 @@ SettingsRecord OptionsStore::load() {
 std::optional<SettingsRecord> OptionsStore::save(const SettingsRecord& loaded,
                                                  const SettingsRecord& edited) {
     Transaction tx(db_);
+    // Anyone logged in may change the settings, while their account is as it logged in.
+    modVoucherModify::CheckLoggedInAccount(db_);
     const SettingsRecord now = load();
     SettingsRecord result = edited;
     QStringList sets;
     Params values;
     for (const OptionField& f : OptionFields()) {
         const auto value = StoredOption(f, edited.fields.value(f.name));
-        switch (merge(StoredOption(f, loaded.fields.value(f.name)), value,
-                      StoredOption(f, now.fields.value(f.name)))) {
+        switch (mergeEdit(StoredOption(f, loaded.fields.value(f.name)), value,
+                          StoredOption(f, now.fields.value(f.name)))) {
             case Merge::Conflict:
                 return std::nullopt;
             case Merge::Keep:
@@ -271,7 +265,7 @@ std::optional<SettingsRecord> OptionsStore::save(const SettingsRecord& loaded,
         values << *value;
     }
     QVariant at = storedTime(edited.smsTime);
-    switch (merge(storedTime(loaded.smsTime), at, storedTime(now.smsTime))) {
+    switch (mergeEdit(storedTime(loaded.smsTime), at, storedTime(now.smsTime))) {
         case Merge::Conflict:
             return std::nullopt;
         case Merge::Keep:

@@ -70,7 +70,8 @@ public:
     // while the database still holds what was loaded. A field changed both here and there to
     // different values refuses the save, and nothing is written: the result is then empty,
     // otherwise the settings as now stored. One transaction: on any failure (no Options row
-    // among them) neither table changes.
+    // among them) neither table changes. The logged-in account is checked as stored at the
+    // write (CheckLoggedInAccount, whose run-time error passes).
     std::optional<SettingsRecord> save(const SettingsRecord& loaded, const SettingsRecord& edited);
 
 private:

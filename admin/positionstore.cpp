@@ -1,6 +1,6 @@
 #include "admin/positionstore.h"
 
-#include "admin/accountnames.h"
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
 
@@ -25,12 +25,6 @@ bool anyNamed(Database& db, const QString& sql, const QString& name) {
     return found;
 }
 
-int entryIndex(const QString& entry) {
-    const auto& entries = RightsEntries();
-    for (int i = 0; i < kRightsEntries; ++i)
-        if (entries[i].entry.compare(entry, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
 }  // namespace
 
 const std::array<RightsEntry, kRightsEntries>& RightsEntries() {
@@ -92,20 +86,16 @@ std::optional<PositionRecord> PositionStore::position(qint64 positionId) {
     PositionRecord rec;
     rec.positionId = row->value(QStringLiteral("PositionId")).toLongLong();
     rec.name = row->text(QStringLiteral("PositionName"));
-    std::array<bool, kRightsEntries> seen{};
-    db_.forEach(QStringLiteral("SELECT * FROM UserProfile WHERE Position = ? ORDER BY rowid"),
-                {rec.name}, [&](const Row& r) {
-                    const int e = entryIndex(r.text(QStringLiteral("Entry")));
-                    if (e < 0 || seen[e]) return true;  // the first row of an entry counts
-                    seen[e] = true;
-                    for (int f = 0; f < kRightsFlags; ++f) {
-                        if (RightsEntries()[e].viewOnly && f != FlagView) continue;
-                        const QVariant v = r.value(RightsFlagNames()[f]);
-                        rec.rights[e][f] = !isNull(v) && v.toString() == kYes;
-                    }
-                    return true;
-                });
+    for (int e = 0; e < kRightsEntries; ++e)
+        for (int f = 0; f < kRightsFlags; ++f) rec.rights[e][f] = granted(rec.name, e, f);
     return rec;
+}
+
+bool PositionStore::exists(const PositionRecord& loaded) {
+    const QVariant name =
+        db_.scalar(QStringLiteral("SELECT PositionName FROM Position WHERE PositionId = ?"),
+                   {loaded.positionId});
+    return !isNull(name) && name.toString() == loaded.name;
 }
 
 bool PositionStore::nameTaken(const QString& name) {
@@ -114,6 +104,21 @@ bool PositionStore::nameTaken(const QString& name) {
 
 bool PositionStore::heldByUser(const QString& name) {
     return anyNamed(db_, QStringLiteral("SELECT UserPosition FROM Users"), name);
+}
+
+std::optional<PositionStore::Outcome> PositionStore::nameRefused(const QString& name) {
+    if (nameTaken(name)) return Outcome::NameTaken;
+    // "SUPER USER" itself may be made again; nothing may pass for it.
+    if (name.trimmed() != kSuperUserPosition && looksLikeSuperUser(name))
+        return Outcome::LooksLikeSuperUser;
+    return std::nullopt;
+}
+
+bool PositionStore::granted(const QString& position, int entry, int flag) {
+    using modVoucherModify::Denies;
+    using modVoucherModify::GetUserRight;
+    return !Denies(
+        GetUserRight(db_, position, RightsEntries()[entry].entry, RightsFlagNames()[flag]));
 }
 
 void PositionStore::writeRows(const PositionRecord& rec) {
@@ -131,9 +136,39 @@ void PositionStore::writeRows(const PositionRecord& rec) {
     }
 }
 
-void PositionStore::removeRows(qint64 positionId, const QString& name) {
-    db_.execute(QStringLiteral("DELETE FROM Position WHERE PositionId = ?"), {positionId});
-    db_.execute(QStringLiteral("DELETE FROM UserProfile WHERE Position = ?"), {name});
+void PositionStore::removeRightsRows(const QString& name) {
+    const QString key = nameKey(name);
+    // Rows spelt as another stored position is are that position's, alike or not.
+    QStringList others;
+    db_.forEach(QStringLiteral("SELECT PositionName FROM Position"), {}, [&](const Row& r) {
+        if (!isNull(r.at(0)) && r.at(0).toString() != name) others << r.at(0).toString();
+        return true;
+    });
+    QVector<qint64> rows;
+    db_.forEach(QStringLiteral("SELECT rowid, Position FROM UserProfile"), {}, [&](const Row& r) {
+        if (isNull(r.at(1))) return true;
+        const QString spelt = r.at(1).toString();
+        if (nameKey(spelt) == key && !others.contains(spelt)) rows << r.at(0).toLongLong();
+        return true;
+    });
+    for (const qint64 row : std::as_const(rows))
+        db_.execute(QStringLiteral("DELETE FROM UserProfile WHERE rowid = ?"), {row});
+}
+
+void PositionStore::writeFlag(const QString& position, int entry, int flag, bool held) {
+    const QString field = RightsFlagNames()[flag];
+    const QString& name = RightsEntries()[entry].entry;
+    const QString value = held ? kYes : kNo;
+    // Every row the rights lookup may read for the entry holds the flag alike.
+    if (db_.execute(QStringLiteral("UPDATE UserProfile SET %1 = ? WHERE Position = ? AND "
+                                   "Entry = ?")
+                        .arg(quoteIdent(field)),
+                    {value, position, name}) > 0)
+        return;
+    // Without a row every flag of the entry is held: the new row holds this one as edited and
+    // leaves the others to the database, held as they were.
+    db_.addRow(kUserProfile,
+               {{kPosition, position}, {QStringLiteral("Entry"), name}, {field, value}});
 }
 
 PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
@@ -144,7 +179,9 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
                            QStringLiteral("PositionStore"));
     Transaction tx(db_);
     modVoucherModify::CheckLoggedInAccount(db_);
-    if (nameTaken(stored.name)) return Outcome::NameTaken;
+    if (const auto refused = nameRefused(stored.name)) return *refused;
+    // Rows a vanished position of the name left behind would apply to the new one.
+    removeRightsRows(stored.name);
     stored.positionId = db_.nextNumber(kPosition, QStringLiteral("PositionId"));
     writeRows(stored);
     tx.commit();
@@ -153,25 +190,31 @@ PositionStore::Outcome PositionStore::addPosition(PositionRecord& rec) {
     return Outcome::Done;
 }
 
-void PositionStore::rewritePosition(const PositionRecord& rec) {
+PositionStore::Outcome PositionStore::updatePosition(const PositionRecord& loaded,
+                                                     const PositionRecord& edited) {
     Transaction tx(db_);
     modVoucherModify::CheckLoggedInAccount(db_);
-    removeRows(rec.positionId, rec.name);
-    writeRows(rec);
+    // A position deleted elsewhere is not brought back, nor one that took its number changed.
+    if (!exists(loaded)) return Outcome::Gone;
+    for (int e = 0; e < kRightsEntries; ++e)
+        for (int f = 0; f < kRightsFlags; ++f) {
+            if (RightsEntries()[e].viewOnly && f != FlagView) continue;
+            const bool held = edited.rights[e][f];
+            // Not changed here, or changed alike elsewhere: the stored flag stays.
+            if (held == loaded.rights[e][f] || held == granted(loaded.name, e, f)) continue;
+            writeFlag(loaded.name, e, f, held);
+        }
     tx.commit();
+    return Outcome::Done;
 }
 
-PositionStore::Outcome PositionStore::deletePosition(qint64 positionId) {
+PositionStore::Outcome PositionStore::deletePosition(const PositionRecord& loaded) {
     Transaction tx(db_);
     modVoucherModify::CheckLoggedInAccount(db_);
-    const auto row = db_.firstRow(
-        QStringLiteral("SELECT PositionName FROM Position WHERE PositionId = ?"), {positionId});
-    if (!row)
-        throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."),
-                           QStringLiteral("PositionStore"));
-    const QString name = row->text(QStringLiteral("PositionName"));
-    if (heldByUser(name)) return Outcome::HeldByUser;
-    removeRows(positionId, name);
+    if (!exists(loaded)) return Outcome::Gone;
+    if (heldByUser(loaded.name)) return Outcome::HeldByUser;
+    db_.execute(QStringLiteral("DELETE FROM Position WHERE PositionId = ?"), {loaded.positionId});
+    removeRightsRows(loaded.name);
     tx.commit();
     return Outcome::Done;
 }

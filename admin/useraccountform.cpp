@@ -138,7 +138,7 @@ void UserAccountForm::cmdAdd_Click() {
             NewUser();
     } catch (const std::exception& e) {
         const RuntimeError error = AsRuntimeError(e);
-        if (error.number() == err::AccountChanged)
+        if (error.number() == err::AccountChanged || error.number() == err::RightRefused)
             ShowErrorBox(error);
         else
             notice(error.description());
@@ -160,7 +160,7 @@ void UserAccountForm::SaveUser() {
     if (!CheckNewUser()) return;
     UserRecord rec;
     WriteUserFields(rec);
-    const UserStore::Outcome outcome = UserStore::company().addUser(rec);
+    const UserStore::Outcome outcome = store().addUser(rec);
     if (outcome == UserStore::Outcome::NameTaken) {
         reportNameTaken(rec.userName);
         txtUserName->setFocus();
@@ -185,7 +185,7 @@ void UserAccountForm::cmdUpdate_Click() {
 void UserAccountForm::SearchUser() {
     const QString name =
         InputBox(QStringLiteral("Enter User Name: "), windowTitle()).value_or(QString());
-    const auto user = UserStore::company().userNamed(name);
+    const auto user = store().userNamed(name);
     if (!user) {
         notice(QStringLiteral("User Name: ") + name + QStringLiteral(" not found!"));
         return;
@@ -194,19 +194,23 @@ void UserAccountForm::SearchUser() {
         noRights();
         return;
     }
+    ShowFoundUser(*user);
+    txtUserName->setFocus();
+}
+
+void UserAccountForm::ShowFoundUser(const UserAccount& user) {
     ClearTextBoxes();
-    found_ = *user;
-    txtUserName->setText(user->userName);
-    ShowUserFields(*user);
+    found_ = user;
+    txtUserName->setText(user.userName);
+    ShowUserFields(user);
     state_ = State::Editing;
     cmdUpdate->setText(kUpdate);
     Frame1->setEnabled(true);
     cmdAdd->setEnabled(false);
-    txtUserName->setFocus();
 }
 
 std::optional<UserAccount> UserAccountForm::storedFoundUser() {
-    const auto user = UserStore::company().user(found_.userId);
+    const auto user = store().storedNow(found_);
     if (!user) {
         notice(QStringLiteral("User Name: ") + found_.userName + QStringLiteral(" not found!"));
         return std::nullopt;
@@ -223,12 +227,26 @@ void UserAccountForm::UpdateUserRecord() {
     const auto stored = storedFoundUser();
     if (!stored) return;
     UserRecord rec;
-    rec.userId = stored->userId;
-    rec.position = stored->position;
+    rec.userId = found_.userId;
+    rec.fullName = found_.fullName;
+    rec.position = found_.position;
     WriteUserFields(rec);
-    const UserStore::Outcome outcome = UserStore::company().updateUser(rec);
+    const UserStore::Outcome outcome = store().updateUser(found_, rec);
     if (positionRefused(outcome, rec.position)) return;
     switch (outcome) {
+        case UserStore::Outcome::ChangedElsewhere:
+            MsgBox(QStringLiteral("Another user changed some of this user's details that you "
+                                  "changed here since this window showed them: nothing was "
+                                  "saved. The user is shown again as stored now; make your "
+                                  "changes again and update."),
+                   Buttons::Ok, Icon::Exclamation, windowTitle());
+            if (const auto again = store().storedNow(found_); again && mayOpen(*again)) {
+                ShowFoundUser(*again);
+            } else {
+                ClearTextBoxes();
+                toIdle();
+            }
+            return;
         case UserStore::Outcome::NameTaken:
             notice(QStringLiteral("User Name: ") + rec.userName +
                    QStringLiteral(" already exists!"));
@@ -267,7 +285,7 @@ void UserAccountForm::cmdDelete_Click() {
         auto lastSuperUser = [&] {
             keepSuperUser(stored->userName, QStringLiteral("the user cannot be deleted"));
         };
-        UserStore store = UserStore::company();
+        UserStore store = this->store();
         if (store.count() <= 1) {
             lastUser();
             return;
@@ -280,7 +298,11 @@ void UserAccountForm::cmdDelete_Click() {
                           QStringLiteral("\rAre you sure you want to Delete this user?"),
                       windowTitle()))
             return;
-        switch (store.deleteUser(stored->userId)) {
+        switch (store.deleteUser(found_)) {
+            case UserStore::Outcome::Gone:
+                notice(QStringLiteral("User Name: ") + found_.userName +
+                       QStringLiteral(" not found!"));
+                return;
             case UserStore::Outcome::LastUser:
                 lastUser();
                 return;

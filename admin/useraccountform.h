@@ -39,13 +39,16 @@ protected:
     // "No Rights", critical, titled with the program's title.
     static void noRights();
 
+    // The store the window writes through, with the rights its writes need.
+    virtual UserStore store() const { return UserStore::company(); }
     // Called when New starts an add.
     virtual void prepareNew() {}
     // The required fields of a new or a changed user; false (after saying why) keeps the work
     // open.
     virtual bool CheckNewUser() = 0;
     virtual bool CheckChangedUser() = 0;
-    // Copies the controls into the record. On an update the position holds the stored one.
+    // Copies the controls into the record. On an update the record holds the found user's
+    // full name and position as Search showed them.
     virtual void WriteUserFields(UserRecord& rec) = 0;
     // A Save refused because the name is taken.
     virtual void reportNameTaken(const QString& name) = 0;
@@ -92,6 +95,8 @@ private:
     // The found user as stored now, when the logged-in user may still open it; otherwise
     // says why and gives nothing.
     std::optional<UserAccount> storedFoundUser();
+    // Shows the user as found by Search or as stored now, for editing.
+    void ShowFoundUser(const UserAccount& user);
     void toIdle();
 
     QFormLayout* fields_;

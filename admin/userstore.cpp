@@ -1,10 +1,13 @@
 #include "admin/userstore.h"
 
-#include "admin/accountnames.h"
 #include "admin/positionstore.h"
+#include "core/accountnames.h"
 #include "core/dbmodule.h"
+#include "core/editmerge.h"
 #include "core/modvouchermodify.h"
 #include "core/passwordhash.h"
+
+#include <array>
 
 namespace tolvane {
 
@@ -16,8 +19,15 @@ std::optional<UserAccount> accountOf(const std::optional<Row>& row) {
     if (!row) return std::nullopt;
     return UserAccount{
         row->value(QStringLiteral("UserID")).toLongLong(), row->text(QStringLiteral("UserName")),
-        row->text(QStringLiteral("UserFullName")), row->text(QStringLiteral("UserPosition"))};
+        row->text(QStringLiteral("UserFullName")), row->text(QStringLiteral("UserPosition")),
+        row->text(QStringLiteral("Password"))};
 }
+
+// The fields of an account that the user windows edit, with their Users fields.
+using Edited = std::pair<const char*, QString UserAccount::*>;
+const std::array<Edited, 3> kEdited = {{{"UserName", &UserAccount::userName},
+                                        {"UserFullName", &UserAccount::fullName},
+                                        {"UserPosition", &UserAccount::position}}};
 
 // A name as stored: without the blanks around it.
 QString storedName(const QString& typed) {
@@ -28,36 +38,17 @@ QString storedName(const QString& typed) {
 }
 }  // namespace
 
-UserStore UserStore::company() {
-    return UserStore(dbModule::Company());
-}
-
-std::optional<Row> UserStore::rowNamed(const QString& name, std::optional<qint64> exceptUserId) {
-    // The engine folds the case of plain ASCII letters only: names are compared here, over
-    // the few rows of the table.
-    const QString key = nameKey(name);
-    if (key.isEmpty()) return std::nullopt;
-    std::optional<Row> found;
-    db_.forEach(QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users "
-                               "ORDER BY UserID"),
-                {}, [&](const Row& r) {
-                    const QVariant& id = r.at(0);
-                    if (exceptUserId && !isNull(id) && id.toLongLong() == *exceptUserId)
-                        return true;
-                    if (isNull(r.at(1)) || nameKey(r.at(1).toString()) != key) return true;
-                    found = r;
-                    return false;
-                });
-    return found;
+UserStore UserStore::company(Rights rights) {
+    return UserStore(dbModule::Company(), rights);
 }
 
 std::optional<UserAccount> UserStore::userNamed(const QString& name) {
-    return accountOf(rowNamed(name, std::nullopt));
+    return accountOf(firstUserNamed(db_, name));
 }
 
 std::optional<UserAccount> UserStore::user(qint64 userId) {
     return accountOf(db_.firstRow(
-        QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition FROM Users "
+        QStringLiteral("SELECT UserID, UserName, UserFullName, UserPosition, Password FROM Users "
                        "WHERE UserID = ?"),
         {userId}));
 }
@@ -71,7 +62,7 @@ qint64 UserStore::nextUserId() {
 }
 
 bool UserStore::nameTaken(const QString& name, std::optional<qint64> exceptUserId) {
-    return rowNamed(name, exceptUserId).has_value();
+    return firstUserNamed(db_, name, exceptUserId).has_value();
 }
 
 bool UserStore::lastSuperUser(qint64 userId) {
@@ -119,12 +110,30 @@ std::optional<UserStore::Outcome> UserStore::refusedPosition(const QString& give
     return std::nullopt;
 }
 
+QString UserStore::checkWriter(const QString& action, const QString& refusal) {
+    const QString giver = modVoucherModify::CheckLoggedInAccount(db_);
+    if (rights_ == Rights::UserEntry)
+        modVoucherModify::RequireRight(db_, QStringLiteral("User"), action, refusal);
+    return giver;
+}
+
+std::optional<UserAccount> UserStore::storedNow(const UserAccount& loaded) {
+    auto now = user(loaded.userId);
+    // A name or a password changed elsewhere leaves the account what it was; both changed, it
+    // is another account given the number of a deleted one.
+    if (now && !sameStoredValue(now->userName, loaded.userName) &&
+        !sameStoredValue(now->passwordHash, loaded.passwordHash))
+        return std::nullopt;
+    return now;
+}
+
 UserStore::Outcome UserStore::addUser(UserRecord& rec) {
     const QString name = storedName(rec.userName);
     // Hashing is slow on purpose: done before the write lock is taken.
     const QString hash = HashPassword(rec.password);
     Transaction tx(db_);
-    const QString giver = modVoucherModify::CheckLoggedInAccount(db_);
+    const QString giver =
+        checkWriter(QStringLiteral("Add"), QStringLiteral("You are not allowed to add users."));
     if (nameTaken(name, std::nullopt)) return Outcome::NameTaken;
     if (const auto refused = refusedPosition(giver, rec.position)) return *refused;
     const qint64 id = nextUserId();
@@ -138,39 +147,60 @@ UserStore::Outcome UserStore::addUser(UserRecord& rec) {
     return Outcome::Done;
 }
 
-UserStore::Outcome UserStore::updateUser(const UserRecord& rec) {
-    const QString name = storedName(rec.userName);
-    const QString hash = rec.password.isEmpty() ? QString() : HashPassword(rec.password);
+UserStore::Outcome UserStore::updateUser(const UserAccount& loaded, const UserRecord& edited) {
+    const QString name = storedName(edited.userName);
+    const QString hash = edited.password.isEmpty() ? QString() : HashPassword(edited.password);
     Transaction tx(db_);
-    const QString giver = modVoucherModify::CheckLoggedInAccount(db_);
-    const auto stored = user(rec.userId);
-    if (!stored) return Outcome::Gone;
-    if (nameTaken(name, rec.userId)) return Outcome::NameTaken;
+    const QString giver = checkWriter(QStringLiteral("Modify"),
+                                      QStringLiteral("You are not allowed to change users."));
+    const auto now = storedNow(loaded);
+    if (!now) return Outcome::Gone;
+
+    // Only what the edit changed is written, over the account as stored now.
+    const UserAccount typed{loaded.userId, name, edited.fullName, edited.position, {}};
+    UserAccount written = *now;
+    Fields fields;
+    for (const auto& [field, member] : kEdited) {
+        const Merge merge = mergeStored(loaded.*member, typed.*member, (*now).*member);
+        if (merge == Merge::Conflict) return Outcome::ChangedElsewhere;
+        if (merge == Merge::Keep || typed.*member == loaded.*member) continue;
+        fields.push_back({QLatin1String(field), typed.*member});
+        written.*member = typed.*member;
+    }
+    if (!hash.isEmpty()) {
+        // A password changed elsewhere to another than the one typed here is a conflict; the
+        // hash is checked only then, as it is slow.
+        if (now->passwordHash == loaded.passwordHash)
+            fields.push_back({QStringLiteral("Password"), hash});
+        else if (!VerifyPassword(now->passwordHash, edited.password))
+            return Outcome::ChangedElsewhere;
+    }
+
+    if (written.userName != now->userName && nameTaken(written.userName, loaded.userId))
+        return Outcome::NameTaken;
     // Keeping the stored position gives nothing.
-    if (rec.position != stored->position)
-        if (const auto refused = refusedPosition(giver, rec.position)) return *refused;
-    if (rec.position != kSuperUserPosition && lastSuperUser(rec.userId))
+    if (written.position != now->position)
+        if (const auto refused = refusedPosition(giver, written.position)) return *refused;
+    if (written.position != kSuperUserPosition && lastSuperUser(loaded.userId))
         return Outcome::LastSuperUser;
-    Fields fields = {{QStringLiteral("UserName"), name},
-                     {QStringLiteral("UserFullName"), rec.fullName},
-                     {QStringLiteral("UserPosition"), rec.position}};
-    if (!hash.isEmpty()) fields.push_back({QStringLiteral("Password"), hash});
-    db_.editRow(kUsers, kUserId, rec.userId, fields);
+    if (fields.isEmpty()) return Outcome::Done;
+    db_.editRow(kUsers, kUserId, loaded.userId, fields);
     // A new name or password of one's own is still the account that logged in.
-    if (rec.userId == modVoucherModify::CurrentUserId) modVoucherModify::OwnAccountRewritten(db_);
+    if (loaded.userId == modVoucherModify::CurrentUserId)
+        modVoucherModify::OwnAccountRewritten(db_);
     tx.commit();
     return Outcome::Done;
 }
 
-UserStore::Outcome UserStore::deleteUser(qint64 userId) {
+UserStore::Outcome UserStore::deleteUser(const UserAccount& loaded) {
     Transaction tx(db_);
-    modVoucherModify::CheckLoggedInAccount(db_);
-    if (!user(userId)) return Outcome::Gone;
+    checkWriter(QStringLiteral("Delete"), QStringLiteral("You are not allowed to delete users."));
+    if (!storedNow(loaded)) return Outcome::Gone;
     // Someone must still be able to log in.
     if (count() <= 1) return Outcome::LastUser;
     // Only a super user can give the position on; without one nobody could again.
-    if (lastSuperUser(userId)) return Outcome::LastSuperUser;
-    db_.execute(QStringLiteral("DELETE FROM Users WHERE UserID = ?"), {userId});
+    if (lastSuperUser(loaded.userId)) return Outcome::LastSuperUser;
+    db_.execute(QStringLiteral("DELETE FROM Users WHERE UserID = ?"), {loaded.userId});
     tx.commit();
     return Outcome::Done;
 }

@@ -18,6 +18,7 @@
 #include "bench/slipdatabase.h"
 #include "core/dbmodule.h"
 #include "core/forms.h"
+#include "core/modvouchermodify.h"
 #include "core/programstart.h"
 #include "core/prompts.h"
 #include "slips/frmmanual.h"
@@ -239,6 +240,11 @@ int main(int argc, char** argv) {
     area.show();
     SetMdiArea(&area);
     dbModule::OpenCompanyDatabase();
+    // The window's saves are made by a logged-in account: the delivered ADMIN.
+    const auto admin =
+        dbModule::Company().firstRow(QStringLiteral("SELECT * FROM Users WHERE UserID = 1"));
+    if (!admin) fail(QStringLiteral("no user 1 to save slips as"));
+    modVoucherModify::LogIn(*admin);
 
     std::unique_ptr<frmManual> window;
     qint64 slipsBefore = 0;

@@ -598,6 +598,20 @@ void Database::checkRestoreStamp(qint32 before) {
                        kSource);
 }
 
+QStringList Database::integrityProblems(int most) {
+    QStringList found;
+    try {
+        forEach(QStringLiteral("PRAGMA integrity_check(%1)").arg(most), {}, [&](const Row& r) {
+            found << r.at(0).toString();
+            return true;
+        });
+    } catch (const RuntimeError& e) {
+        found << e.description();
+    }
+    if (found == QStringList{QStringLiteral("ok")}) found.clear();
+    return found;
+}
+
 bool Database::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
 bool Database::isReadOnly() const {

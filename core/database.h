@@ -149,6 +149,11 @@ public:
     QStringList tableNames();
     QStringList fieldNames(const QString& table);  // in declared order
 
+    // What the engine's check of the whole file finds: nothing when the file is whole,
+    // otherwise up to most problems, the last of them the error that stopped the check (the
+    // encrypted engine reports a page it cannot read as an error, not as damage).
+    QStringList integrityProblems(int most = 100);
+
     // Every restore stamps the data it writes with a new number (the file's user_version), so
     // that a program learns of a restore it did not make. A connection knows the stamp of the
     // data its program works on: the file's at opening, an earlier connection's when it

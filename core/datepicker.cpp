@@ -1,8 +1,11 @@
 #include "core/datepicker.h"
 
+#include "core/prompts.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -56,6 +59,10 @@ std::optional<DatePicker::Entry> DatePicker::newEntry() const {
     for (int i = 0; i < e.parts.size(); ++i)
         if (e.parts.at(i).section == currentSection()) e.first = e.at = i;
     return e;
+}
+
+bool DatePicker::unfinished() const {
+    return live() && !typedDate(*entry_).isValid();
 }
 
 bool DatePicker::live() const {
@@ -285,14 +292,21 @@ bool DatePicker::focusNextPrevChild(bool next) {
 }
 
 void DatePicker::focusInEvent(QFocusEvent* event) {
+    const bool resume = unfinished();
     QDateEdit::focusInEvent(event);
+    // Typing left unfinished goes on where it stopped; the editor has just shown its date.
+    if (resume) return render();
     // Coming back with Shift+Tab, a date is still typed from its first part, not its year.
     if (event->reason() == Qt::BacktabFocusReason) setSelectedSection(sectionAt(0));
 }
 
 void DatePicker::focusOutEvent(QFocusEvent* event) {
-    settle();
+    // Typing that is no date yet is never replaced by the date from before without a word: it
+    // stays on show, for the command that needs the date to refuse.
+    const bool keep = unfinished();
+    if (!keep) settle();
     QDateEdit::focusOutEvent(event);
+    if (keep) render();
 }
 
 void DatePicker::mousePressEvent(QMouseEvent* event) {
@@ -303,6 +317,22 @@ void DatePicker::mousePressEvent(QMouseEvent* event) {
 void DatePicker::stepBy(int steps) {
     settle();
     QDateEdit::stepBy(steps);
+}
+
+bool RefuseUnfinishedDate(const QList<std::pair<QDateEdit*, QString>>& boxes, const QString& title,
+                          const QString& notDone) {
+    for (const auto& [box, caption] : boxes) {
+        const auto* picker = dynamic_cast<const DatePicker*>(box);
+        if (!picker || !picker->unfinished()) continue;
+        const QPointer<QDateEdit> alive(box);
+        MsgBox(
+            QStringLiteral("%1 is not a whole date: finish typing it, or press Esc to keep %2.\r%3")
+                .arg(caption, box->date().toString(box->displayFormat()), notDone),
+            Buttons::Ok, Icon::Exclamation, title);
+        if (alive) alive->setFocus();
+        return true;
+    }
+    return false;
 }
 
 }  // namespace tolvane

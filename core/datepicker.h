@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace tolvane {
 
@@ -15,12 +16,16 @@ namespace tolvane {
 // The picker holds the typed date as soon as it is a date, and never one moved to fit the month
 // on show. A digit that would make the typed parts no date (a day 32, a 31st of February, the
 // 29th of February of a year without one) is refused with a beep, and Tab or Enter leave the box
-// only once the text is a date: until then it stays as typed, to be finished or put right; Esc,
-// or leaving by the mouse, gives the box back the date it had. Tab and Enter leave at once,
-// instead of stepping through the box's parts.
+// only once the text is a date: until then it stays as typed, to be finished or put right, also
+// when the focus leaves it by the mouse, and goes on where it stopped when the focus comes back
+// other than by a click into it; Esc, or a click into it, gives the box back the date it had.
+// Tab and Enter leave at once, instead of stepping through the box's parts.
 class DatePicker : public QDateEdit {
 public:
     using QDateEdit::QDateEdit;
+
+    // The box shows typing that is no date yet; its date is still the one from before.
+    bool unfinished() const;
 
 protected:
     bool focusNextPrevChild(bool next) override;
@@ -74,5 +79,12 @@ private:
     std::optional<Entry> entry_;
     bool rendering_ = false;
 };
+
+// A command that needs the dates of these boxes (each given with its caption) refuses while one
+// of them shows typing that is no date yet, rather than take the date from before the typing:
+// one box names the first such box and ends with notDone, and the focus goes back to where the
+// typing stopped. True when refused.
+bool RefuseUnfinishedDate(const QList<std::pair<QDateEdit*, QString>>& boxes, const QString& title,
+                          const QString& notDone);
 
 }  // namespace tolvane

@@ -93,9 +93,12 @@ QString NumberForm(double value) {
     return QString::fromStdString(out);
 }
 
-QString FixedDecimals(double value, int decimals) {
-    if (!std::isfinite(value)) return QString();
-    decimals = std::clamp(decimals, 0, 6);
+namespace {
+// |value| * 10^decimals rounded half away from zero on the value's 15 significant digits, with
+// the value's sign; none when the value is not finite or so large that the 15 digits end more
+// than three places before the last decimal asked for.
+std::optional<qint64> scaledDecimal(double value, int decimals) {
+    if (!std::isfinite(value)) return std::nullopt;
     // The value's 15 significant digits as a whole number: |value| * 10^decimals equals
     // digits * 10^shift.
     char buf[40];
@@ -105,8 +108,8 @@ QString FixedDecimals(double value, int decimals) {
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') digits = digits * 10 + (*p - '0');
     const int shift = std::atoi(p + 1) - 14 + decimals;
-    // From here on every digit shown is one of the 15 and nothing is rounded.
-    if (shift > 3) return QString::number(value, 'f', decimals);
+    if (shift > 3) return std::nullopt;
+    // From here on every digit kept is one of the 15 and nothing is rounded but the last.
     qint64 scaled = 0;
     if (shift >= 0) {
         scaled = digits;
@@ -116,18 +119,46 @@ QString FixedDecimals(double value, int decimals) {
         for (int i = 0; i < -shift; ++i) p10 *= 10;
         scaled = digits / p10 + ((digits % p10) * 2 >= p10 ? 1 : 0);
     }
+    return value < 0 ? -scaled : scaled;
+}
+
+// A scaled whole number with `decimals` digits after the point.
+QString scaledText(qint64 scaled, int decimals) {
     qint64 unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
-    QString out = (value < 0 && scaled != 0) ? QStringLiteral("-") : QString();
-    out += QString::number(scaled / unit);
+    const qint64 magnitude = scaled < 0 ? -scaled : scaled;
+    QString out = scaled < 0 ? QStringLiteral("-") : QString();
+    out += QString::number(magnitude / unit);
     if (decimals > 0)
         out += QLatin1Char('.') +
-               QString::number(scaled % unit).rightJustified(decimals, QLatin1Char('0'));
+               QString::number(magnitude % unit).rightJustified(decimals, QLatin1Char('0'));
     return out;
+}
+}  // namespace
+
+QString FixedDecimals(double value, int decimals) {
+    if (!std::isfinite(value)) return QString();
+    decimals = std::clamp(decimals, 0, 6);
+    const std::optional<qint64> scaled = scaledDecimal(value, decimals);
+    // Beyond that every digit shown is one of the 15 and nothing is rounded.
+    if (!scaled) return QString::number(value, 'f', decimals);
+    return scaledText(*scaled, decimals);
 }
 
 QString TwoDecimals(double value) {
     return FixedDecimals(value, 2);
+}
+
+std::optional<qint64> Cents(double amount) {
+    return scaledDecimal(amount, 2);
+}
+
+double CentsAmount(qint64 cents) {
+    return double(cents) / 100.0;
+}
+
+QString CentsText(qint64 cents) {
+    return scaledText(cents, 2);
 }
 
 bool FitsDigits(double value, int whole, int decimals) {

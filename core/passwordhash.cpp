@@ -31,4 +31,16 @@ bool VerifyPassword(const QString& storedHash, const QString& plain) {
     return crypto_pwhash_str_verify(hash.constData(), pw.constData(), pw.size()) == 0;
 }
 
+bool IsPasswordHash(const QString& storedHash) {
+    ensureSodium();
+    const QByteArray hash = storedHash.toLatin1();
+    if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES ||
+        QString::fromLatin1(hash) != storedHash)
+        return false;
+    // -1: not a hash of a kind the library verifies; 0 or 1: one it verifies, of today's
+    // settings or older ones.
+    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != -1;
+}
+
 }  // namespace tolvane

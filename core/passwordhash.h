@@ -8,5 +8,8 @@ namespace tolvane {
 // login compares them without regard to case.
 QString HashPassword(const QString& plain);
 bool VerifyPassword(const QString& storedHash, const QString& plain);
+// Whether a stored value is a hash VerifyPassword can check a password against (of a kind the
+// library knows, whole), without knowing the password.
+bool IsPasswordHash(const QString& storedHash);
 
 }  // namespace tolvane

@@ -1,7 +1,9 @@
 #include "datacare/companyfile.h"
 
+#include "core/accountnames.h"
 #include "core/clock.h"
 #include "core/dbmodule.h"
+#include "core/passwordhash.h"
 #include "datacare/clshuffman.h"
 #include "datacare/privatefile.h"
 #include "datacare/snapshot.h"
@@ -29,6 +31,8 @@ constexpr long kPathFileAccess = 75;
 constexpr long kNotRestorable = 3049;
 // A file name's limit is 255 bytes; the temporary names written beside it add a few.
 constexpr int kMaxNameBytes = 200;
+// The names of backup files.
+const QString kBackupPattern = QStringLiteral("*.bk");
 
 // The tables of a company database of this program, each with the fields the program reads:
 // a table or field missing stops the window or tool that reads it (the login included).
@@ -72,6 +76,42 @@ const QList<std::pair<QString, QStringList>> kSystemTables = {
     throw RuntimeError(kNotRestorable, why, kSource);
 }
 
+// Why each user of the position SUPER USER could not log in, as the login finds users and
+// checks passwords; empty when one of them could.
+QStringList superUsersWhoCannotLogIn(Database& db) {
+    QList<Row> superUsers;
+    db.forEach(QStringLiteral("SELECT UserID, UserName, Password FROM Users WHERE UserPosition = ? "
+                              "COLLATE BINARY ORDER BY UserID"),
+               {kSuperUserPosition}, [&](const Row& r) {
+                   superUsers << r;
+                   return true;
+               });
+    QStringList why;
+    for (const Row& r : std::as_const(superUsers)) {
+        const QVariant& id = r.at(0);
+        const QVariant& name = r.at(1);
+        const QVariant& password = r.at(2);
+        QString who = isNull(id) ? QStringLiteral("a user without a number")
+                                 : QStringLiteral("user number %1").arg(id.toLongLong());
+        std::optional<Row> found;
+        if (!isNull(name)) found = firstUserNamed(db, name.toString());
+        if (found) who += QStringLiteral(" (%1)").arg(name.toString());
+        if (isNull(id))  // logged in, none of its writes would pass the account check
+            why << who + QStringLiteral(" has no number");
+        else if (!found)
+            why << who + QStringLiteral(" has no name");
+        else if (isNull(password) || !IsPasswordHash(password.toString()))
+            why << who + QStringLiteral(" has no password the login can check");
+        else if (found->at(0).toLongLong() != id.toLongLong())
+            why << who +
+                       QStringLiteral(" has the name of user number %1, whom the login finds first")
+                           .arg(found->at(0).toLongLong());
+        else
+            return {};
+    }
+    return why;
+}
+
 QString safeFileNamePart(QString text) {
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
     for (QChar& c : text)
@@ -91,14 +131,9 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
             QStringLiteral("It holds no company database that opens with the "
                            "database password (another key, or a damaged file)."));
     }
-    QString verdict;
-    try {
-        verdict = db->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    } catch (const RuntimeError& e) {
-        verdict = e.description();
-    }
-    if (verdict != QLatin1String("ok"))
-        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(verdict));
+    const QStringList problems = db->integrityProblems(1);
+    if (!problems.isEmpty())
+        notRestorable(QStringLiteral("The database in it is damaged (%1).").arg(problems.first()));
     const QStringList tables = db->tableNames();
     QStringList missing;
     for (const auto& [table, fields] : kSystemTables)
@@ -123,10 +158,16 @@ void CheckCompanyDatabase(const QString& path, const QString& key) {
     if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users")))
         notRestorable(QStringLiteral("It has no user: after the restore nobody could log in."));
     if (!db->hasRow(QStringLiteral("SELECT 1 FROM Users WHERE UserPosition = ? COLLATE BINARY"),
-                    {QStringLiteral("SUPER USER")}))
+                    {kSuperUserPosition}))
         notRestorable(
             QStringLiteral("None of its users holds the position SUPER USER: after the "
                            "restore nobody could restore again or manage the users."));
+    const QStringList cannot = superUsersWhoCannotLogIn(*db);
+    if (!cannot.isEmpty())
+        notRestorable(QStringLiteral("No user of the position SUPER USER in it could log in: %1. "
+                                     "After the restore nobody could restore again or manage the "
+                                     "users.")
+                          .arg(cannot.join(QStringLiteral("; "))));
 }
 
 namespace {
@@ -221,13 +262,20 @@ QString CompanyDatabaseUnwritable() {
 }
 
 void RemoveUnfinishedBackups(const QString& folder) {
-    RemoveUnfinishedFiles(folder, QStringLiteral("*.bk"), &clsHuffman::MayBeginStream);
+    RemoveUnfinishedFiles(folder, kBackupPattern, &clsHuffman::MayBeginStream);
+}
+
+bool IsUnfinishedBackupName(const QString& fileName) {
+    return IsUnfinishedFileName(fileName, kBackupPattern);
 }
 
 void MakeOwnerFolder(const QString& path) {
     if (QFileInfo(path).isDir()) return;
-    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0)
-        throw FileStepError(QStringLiteral("create the folder"), path, errno);
+    if (::mkdir(QFile::encodeName(path).constData(), S_IRWXU) != 0) {
+        const int cause = errno;
+        if (cause == EEXIST && QFileInfo(path).isDir()) return;  // made by another program
+        throw FileStepError(QStringLiteral("create the folder"), path, cause);
+    }
 }
 
 RuntimeError FileStepError(const QString& what, const QString& path, int cause) {
@@ -262,12 +310,13 @@ QString BackupFileName(const QString& folder, const QString& companyId,
     return QDir(folder).filePath(head + name + tail);
 }
 
-void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step) {
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step,
+                 const std::function<void(Database&)>& inSnapshot) {
     step = BackupStep::Snapshot;
     QByteArray snapshot;
     {
         auto db = Database::open(CompanyFilePath(), DatabasePassword());
-        snapshot = EncryptedSnapshot(*db);
+        snapshot = EncryptedSnapshot(*db, inSnapshot);
     }
     step = BackupStep::Coding;
     // A backup cut off here before (the program ended) left its unfinished file.

@@ -33,9 +33,13 @@ QString CompanyDatabaseUnwritable();
 // program ended while it wrote them); a file still being written, and any file another
 // program wrote, stay.
 void RemoveUnfinishedBackups(const QString& folder);
+// Whether a file of that name is one that a backup writes first and then names as the backup:
+// it may be another program's backup under way.
+bool IsUnfinishedBackupName(const QString& fileName);
 
-// Creates the folder, readable by its owner only, unless it exists. Throws a RuntimeError that
-// names the folder and the system's cause.
+// Creates the folder, readable by its owner only, unless it exists (also when another program
+// creates it at the same moment). Throws a RuntimeError that names the folder and the system's
+// cause.
 void MakeOwnerFolder(const QString& path);
 // The run-time error of a file step that failed: "Path/File access error: cannot <what>
 // '<path>': " and the system's words for cause (an errno value).
@@ -58,9 +62,12 @@ QString BackupFileName(const QString& folder, const QString& companyId, const QS
 // A consistent snapshot of the company database, coded into target. For work off the window
 // thread: a failure throws and leaves any older target as it was; step tells how far the
 // backup came (a failed coding is reported with the coder's own box). Unfinished backups
-// left in target's folder go first.
+// left in target's folder go first. inSnapshot, when given, runs inside the snapshot's read
+// transaction, on the data the backup holds; what it throws ends the backup with nothing
+// written.
 enum class BackupStep { Snapshot, Coding };
-void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step);
+void WriteBackup(clsHuffman& coder, const QString& target, BackupStep& step,
+                 const std::function<void(Database&)>& inSnapshot = {});
 
 // Decodes the backup file into RestoreTempPath() and prepares it for the restore (as
 // PrepareRestore). Throws a RuntimeError that says why not; the company database is not
@@ -75,8 +82,9 @@ void PrepareRestore(const QString& decodedPath, const QString& key = DatabasePas
 
 // Checks that the database file at path is a sound company database of this program that
 // someone can log in to: it opens with the key, passes the engine's integrity check, has the
-// system's tables with the fields the program reads, and a user, one of them SUPER USER.
-// Throws a RuntimeError that says why not.
+// system's tables with the fields the program reads, and a user; and one user of the position
+// SUPER USER whom the login finds by name (no other user of that name has a lower number) and
+// whose password it can check. Throws a RuntimeError that says why not.
 void CheckCompanyDatabase(const QString& path, const QString& key = DatabasePassword());
 
 // Keeps a snapshot of the company database as the backup file keepPath, coded by coder,

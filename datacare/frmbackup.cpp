@@ -2,6 +2,7 @@
 
 #include "core/errorbox.h"
 #include "core/forms.h"
+#include "core/modvouchermodify.h"
 #include "core/prompts.h"
 #include "core/widgets.h"
 #include "datacare/clshuffman.h"
@@ -104,16 +105,24 @@ void frmBackup::cmdCreateBackup_Click() {
         Label3->show();
         ProgressBar1->show();
         auto step = std::make_shared<BackupStep>(BackupStep::Snapshot);
-        startWork([target, step](clsHuffman& coder) { WriteBackup(coder, target, *step); },
-                  [this, step, target] { BackupDone(*step, target); });
+        // A backup is written only for the account that logged in, as stored at the snapshot.
+        startWork(
+            [target, step](clsHuffman& coder) {
+                WriteBackup(coder, target, *step,
+                            [](Database& db) { modVoucherModify::CheckLoggedInAccount(db); });
+            },
+            [this, step, target] { BackupDone(*step, target); });
     });
 }
 
 void frmBackup::BackupDone(BackupStep step, const QString& target) {
     const QPointer<frmBackup> self(this);
     if (const auto& error = Huffman->error()) {
-        // No snapshot, nothing to code: the box of a trapped handler, and the window stays.
+        // No snapshot, nothing to code: the box of a trapped handler, and the window stays as
+        // it was before the backup began.
         if (step == BackupStep::Snapshot) {
+            Label3->hide();
+            ProgressBar1->hide();
             ShowErrorBox(*error);
             return;
         }

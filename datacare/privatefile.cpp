@@ -75,15 +75,19 @@ void WriteFileReplacing(const QString& path, const QByteArray& data, const QStri
     }
 }
 
-void RemoveUnfinishedFiles(const QString& folder, const QString& pattern,
-                           bool (*ours)(const QByteArray& head)) {
-    const QDir dir(folder);
+bool IsUnfinishedFileName(const QString& name, const QString& pattern) {
     const QRegularExpression unfinished(QRegularExpression::anchoredPattern(
         QRegularExpression::wildcardToRegularExpression(
             pattern, QRegularExpression::UnanchoredWildcardConversion) +
         QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    return unfinished.match(name).hasMatch();
+}
+
+void RemoveUnfinishedFiles(const QString& folder, const QString& pattern,
+                           bool (*ours)(const QByteArray& head)) {
+    const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!unfinished.match(name).hasMatch()) continue;
+        if (!IsUnfinishedFileName(name, pattern)) continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         Fd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         struct stat st {};

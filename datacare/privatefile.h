@@ -22,6 +22,10 @@ RuntimeError FileError(int code, const QString& source, bool creating = false);
 // behind when the program ended is unlocked.
 void WriteFileReplacing(const QString& path, const QByteArray& data, const QString& source);
 
+// Whether name is that of a file WriteFileReplacing begins for a name that matches pattern (a
+// wildcard such as "*.bk"): finished or not, in use or left behind.
+bool IsUnfinishedFileName(const QString& name, const QString& pattern);
+
 // Removes from folder the files WriteFileReplacing began for a name that matches pattern (a
 // wildcard such as "*.bk") and left unfinished: unlocked, and with first bytes that ours
 // accepts (so that a file of another program with a like name stays). A file still being

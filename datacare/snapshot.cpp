@@ -125,7 +125,7 @@ void applyLog(const Database& db, const QByteArray& log, QByteArray& image, qsiz
 
 }  // namespace
 
-QByteArray EncryptedSnapshot(Database& db) {
+QByteArray EncryptedSnapshot(Database& db, const std::function<void(Database&)>& inside) {
     if (db.inTransaction())
         throw RuntimeError(1, QStringLiteral("A snapshot cannot be taken inside a transaction."),
                            kSource);
@@ -134,6 +134,7 @@ QByteArray EncryptedSnapshot(Database& db) {
         // The first read opens the read transaction. From here on no checkpoint writes a page
         // this copy would see wrong, and the log cannot start over.
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (inside) inside(db);
         const qsizetype pageSize = db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
         const bool logged =
             db.scalar(QStringLiteral("PRAGMA journal_mode")).toString() == QLatin1String("wal");

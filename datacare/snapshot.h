@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace tolvane {
 
 // The bytes of a consistent copy of the database file that db has open, still encrypted as the
@@ -13,7 +15,9 @@ namespace tolvane {
 // laid over it as a checkpoint would lay them. A write by another connection or program is
 // wholly in the copy or not at all. Changes nothing in the file; safe off the window thread
 // on a connection of that thread's own. Must not be called inside a transaction of db.
-QByteArray EncryptedSnapshot(Database& db);
+// inside, when given, runs inside that read transaction, on the data the copy holds; what it
+// throws ends the snapshot.
+QByteArray EncryptedSnapshot(Database& db, const std::function<void(Database&)>& inside = {});
 
 // Writes EncryptedSnapshot(db) as the file `path`, replacing it only once the copy is
 // complete; the new file is readable by its owner only.

@@ -13,16 +13,23 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvane {
 
 namespace {
 void removeFile(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    // A file gone already was removed by another desk starting today.
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        if (errno == ENOENT) return;
+        throw FileStepError(QStringLiteral("delete"), path, errno);
+    }
     // Removed without forcing: a file marked read-only stays and is an error (even for root).
-    if (!(QFileInfo(path).permissions() & QFile::WriteOwner))
-        throw FileStepError(QStringLiteral("delete"), path, EACCES);
-    if (::unlink(QFile::encodeName(path).constData()) != 0)
+    if (!(st.st_mode & S_IWUSR)) throw FileStepError(QStringLiteral("delete"), path, EACCES);
+    if (::unlink(native.constData()) != 0 && errno != ENOENT)
         throw FileStepError(QStringLiteral("delete"), path, errno);
 }
 }  // namespace
@@ -40,12 +47,11 @@ QString AutoBackupFile(const QDate& day) {
 AutoBackupResult TakeAutoBackup(Database& db, clsHuffman& coder, const QDate& day) {
     AutoBackupResult result;
     const QString target = AutoBackupFile(day);
-    const QString part = target + QStringLiteral(".part");
     QByteArray snapshot;
     try {
         MakeOwnerFolder(BackupFolder());
         MakeOwnerFolder(AutoBackupFolder(day));
-        if (QFileInfo::exists(target)) return result;  // the day's backup is taken
+        if (QFileInfo(target).isFile()) return result;  // the day's backup is taken
         // A consistent copy of the database, never a file caught in the middle of a write.
         snapshot = EncryptedSnapshot(db);
     } catch (const std::exception& e) {
@@ -53,20 +59,22 @@ AutoBackupResult TakeAutoBackup(Database& db, clsHuffman& coder, const QDate& da
         return result;
     }
     try {
-        coder.EncodeToFileOrThrow(std::move(snapshot), part);
+        // Written under a temporary name of its own and then named as the day's backup, so
+        // that another desk starting today, writing it too, meets no half-written file: either
+        // whole backup may end up as the day's.
+        coder.EncodeToFileOrThrow(std::move(snapshot), target);
     } catch (const std::exception& e) {
         result.coderError = AsRuntimeError(e);  // the older backup stays
         return result;
     }
     try {
-        if (::rename(QFile::encodeName(part).constData(),
-                     QFile::encodeName(target).constData()) != 0)
-            throw FileStepError(QStringLiteral("rename to"), target, errno);
-        // Only now the same weekday's older backups go.
+        // Only now the same weekday's older backups go; another desk's backup of today that
+        // is still being written stays, and one it left unfinished goes.
         const QDir folder(AutoBackupFolder(day));
+        RemoveUnfinishedBackups(folder.path());
         for (const QString& f : folder.entryList(QDir::Files | QDir::Hidden)) {
             const QString path = folder.filePath(f);
-            if (path != target) removeFile(path);
+            if (path != target && !IsUnfinishedBackupName(f)) removeFile(path);
         }
     } catch (const std::exception& e) {
         result.fileError = AsRuntimeError(e);

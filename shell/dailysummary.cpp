@@ -1,24 +1,41 @@
 #include "shell/dailysummary.h"
 
+#include "core/clock.h"
 #include "core/numbers.h"
+#include "core/options.h"
 #include "core/runtimeerror.h"
+#include "shell/shellstore.h"
 
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 
 namespace tolvane {
 
 DayTotals QueryDayTotals(Database& db, const QDate& day) {
+    // Each slip's charges as money, in cents as its slip printed them and the statement totals
+    // them; the sums are of those, not of the stored values. A charge that is no money (or no
+    // number) counts as nothing, as in the statement.
     const QString d = dateToStored(day);
-    const auto row = db.firstRow(
-        QStringLiteral("SELECT Count(VoucherID) AS a, Sum(FirstCharges) AS b, Sum(SecondCharges) AS c "
-                       "FROM Voucher WHERE TransactionType = 'Weight Slip' AND "
-                       "((FromDate BETWEEN ? AND ?) OR (ToDate BETWEEN ? AND ?))"),
-        {d, d, d, d});
     DayTotals t;
-    if (!row) return t;
-    t.slips = row->value(QStringLiteral("a")).toLongLong();
-    t.firstCharges = row->value(QStringLiteral("b")).toDouble();   // Null sums give 0
-    t.secondCharges = row->value(QStringLiteral("c")).toDouble();
+    const auto cents = [](const QVariant& charge) -> qint64 {
+        bool number = false;
+        const double v = charge.toDouble(&number);
+        return number ? Cents(v).value_or(0) : 0;
+    };
+    db.forEach(QStringLiteral("SELECT VoucherID, FirstCharges, SecondCharges FROM Voucher "
+                              "WHERE TransactionType = 'Weight Slip' AND "
+                              "((FromDate BETWEEN ? AND ?) OR (ToDate BETWEEN ? AND ?))"),
+               {d, d, d, d}, [&](const Row& row) {
+                   if (!isNull(row.at(0))) ++t.slips;
+                   if (__builtin_add_overflow(t.firstCents, cents(row.at(1)), &t.firstCents) ||
+                       __builtin_add_overflow(t.secondCents, cents(row.at(2)), &t.secondCents))
+                       throw RuntimeError(6, QStringLiteral("Overflow"),
+                                          QStringLiteral("SendDailySummary"));
+                   return true;
+               });
     return t;
 }
 
@@ -58,9 +75,10 @@ QByteArray encodeUncarried(const QString& text) {
 
 QString SummaryMessage(const DayTotals& t) {
     return QStringLiteral("No. of Slips= ") + QString::number(t.slips) +
-           QStringLiteral(" Total First Charges = ") + regionalNumber(t.firstCharges) +
-           QStringLiteral(" Total second charge = ") + regionalNumber(t.secondCharges) +
-           QStringLiteral(" NET TOTAL = ") + regionalNumber(t.firstCharges + t.secondCharges);
+           QStringLiteral(" Total First Charges = ") + regionalNumber(CentsAmount(t.firstCents)) +
+           QStringLiteral(" Total second charge = ") + regionalNumber(CentsAmount(t.secondCents)) +
+           QStringLiteral(" NET TOTAL = ") +
+           regionalNumber(CentsAmount(t.firstCents + t.secondCents));
 }
 
 QUrl SummaryAddress(const QString& part1, const QString& mobile, const QString& part2,
@@ -85,6 +103,102 @@ QDateTime NextSummaryTime(const QDateTime& now, const QTime& at) {
     QDateTime due(now.date(), at);
     if (due <= now) due = QDateTime(now.date().addDays(1), at);
     return due;
+}
+
+namespace {
+int requestTimeoutMs = 30000;
+}
+
+DailySummary::DailySummary(std::function<Database&()> db, QObject* parent)
+    : QObject(parent), db_(std::move(db)) {}
+
+void DailySummary::setRequestTimeout(int ms) {
+    requestTimeoutMs = ms;
+}
+
+void DailySummary::arm(const QTime& at) {
+    armed_ = true;
+    at_ = at;
+    // A start after the time waits for tomorrow.
+    lastTick_ = clock().now();
+}
+
+void DailySummary::disarm() {
+    armed_ = false;
+}
+
+QDateTime DailySummary::nextDue() const {
+    if (!armed_ || !at_.isValid()) return {};
+    return NextSummaryTime(lastTick_, at_);
+}
+
+std::optional<QDate> DailySummary::due() {
+    if (!armed_) return std::nullopt;
+    const QDateTime now = clock().now();
+    try {
+        at_ = shellstore::SummaryTime(db_());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const QDateTime last = std::exchange(lastTick_, now);
+    if (!at_.isValid()) return std::nullopt;
+    // The last moment at that time of day; due when the clock passed it since the last tick,
+    // also after a long pause (a machine asleep overnight).
+    QDateTime passed(now.date(), at_);
+    if (passed > now) passed = passed.addDays(-1);
+    if (passed <= last) return std::nullopt;
+    return passed.date();
+}
+
+void DailySummary::send(const QDate& day) {
+    Database& db = db_();
+    QUrl address;
+    {
+        // Taken by one desk: the record of the day's summary and the settings it is sent with
+        // are read and written in one write transaction.
+        Transaction tx(db);
+        if (shellstore::SummarySentDay(db) == day) return;
+        const auto options = FindOptions(db);
+        if (!options) return;
+        const QString mobile = options->smsMobile.value_or(QString());
+        if (mobile.isEmpty()) return;
+        const QString message = SummaryMessage(QueryDayTotals(db, day));
+        const QString part1 = options->smsGateway.value_or(QString());
+        if (part1.isEmpty()) return;
+        address = SummaryAddress(part1, mobile, options->smsPart2, message, options->smsPart3);
+        shellstore::RecordSummarySent(db, day);
+        tx.commit();
+    }
+    QPointer<DailySummary> self(this);
+    request(address, [self](const QString& reply) {
+        if (self) emit self->sent(QStringLiteral("\rConfirmation = ") + reply);
+    });
+}
+
+void DailySummary::request(const QUrl& url, std::function<void(const QString&)> done) {
+    // Only web addresses are requested; anything else fails like an unreachable gateway.
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        done(QStringLiteral("ERROR"));
+        return;
+    }
+    if (!network_) network_ = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(requestTimeoutMs);
+    QNetworkReply* reply = network_->get(request);
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+        reply->deleteLater();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            done(QStringLiteral("ERROR"));  // no answer: refused, timed out, bad address
+            return;
+        }
+        if (status.toInt() == 404) {
+            done(QStringLiteral("404 Error"));
+            return;
+        }
+        done(QString::fromUtf8(reply->readAll()));
+    });
 }
 
 }  // namespace tolvane

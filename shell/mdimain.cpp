@@ -22,9 +22,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QShortcutEvent>
@@ -40,7 +37,6 @@ MdiMain* theMain = nullptr;
 std::function<void(int)> exitHandler;
 
 const char* kFeedbackAddress = "mailto:support@tolvane.example";
-int requestTimeoutMs = 30000;
 
 // Windows of fixed size: they keep their size and offer no maximize.
 const QStringList kFixedForms = {QStringLiteral("frmCompany"), QStringLiteral("frmBackup"),
@@ -96,6 +92,8 @@ MdiMain::MdiMain() {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    summary_ = new DailySummary([]() -> Database& { return dbModule::Company(); }, this);
+    connect(summary_, &DailySummary::sent, this, &MdiMain::summarySent);
 
     st1 = new QStatusBar(this);
     st1->setObjectName(QStringLiteral("st1"));
@@ -283,7 +281,7 @@ void MdiMain::CompanyReplaced() {
         for (QMdiSubWindow* sub : mdiArea->subWindowList())
             if (sub->widget() && !kStay.contains(sub->widget()->objectName())) sub->close();
         Timer1->stop();
-        nextSummary_ = QDateTime();
+        summary_->disarm();
         ReportTime = QDateTime();
         VatJournalSet = Recordset();
         OptionsSet = FindOptions(dbModule::Company());
@@ -304,7 +302,13 @@ void MdiMain::MDIForm_Load() {
     ArmDailySummary();
 }
 
-void MdiMain::setRequestTimeout(int ms) { requestTimeoutMs = ms; }
+void MdiMain::setRequestTimeout(int ms) {
+    DailySummary::setRequestTimeout(ms);
+}
+
+QDateTime MdiMain::nextSummary() const {
+    return summary_->nextDue();
+}
 
 void MdiMain::ArmDailySummary() {
     if (!OptionsSet || !OptionsSet->smsGateway || !OptionsSet->smsMobile) return;
@@ -313,60 +317,22 @@ void MdiMain::ArmDailySummary() {
     const QDateTime at = storedToDateTime(VatJournalSet.value(QStringLiteral("Date")));
     if (!at.isValid()) return;
     ReportTime = at;
-    // Due once a day when the clock passes the set time; a start after it waits for tomorrow.
-    nextSummary_ = NextSummaryTime(clock().now(), ReportTime.time());
+    summary_->arm(ReportTime.time());
     connect(Timer1, &QTimer::timeout, this, &MdiMain::Timer1_Timer, Qt::UniqueConnection);
     Timer1->start();
 }
 
 void MdiMain::Timer1_Timer() {
-    const QDateTime now = clock().now();
-    if (!nextSummary_.isValid() || now < nextSummary_) return;
-    nextSummary_ = NextSummaryTime(now, ReportTime.time());
-    SendDailySummary();
+    // Due once a day when the clock passes the time as stored now.
+    if (const auto day = summary_->due()) SendDailySummary(*day);
 }
 
-void MdiMain::SendDailySummary() {
-    Trapped([this] {
-        if (!OptionsSet) return;
-        const QString mobile = OptionsSet->smsMobile.value_or(QString());
-        if (mobile.isEmpty()) return;
-        const DayTotals totals = QueryDayTotals(dbModule::Company(), clock().now().date());
-        const QString message = SummaryMessage(totals);
-        const QString part1 = OptionsSet->smsGateway.value_or(QString());
-        if (part1.isEmpty()) return;
-        const QUrl url =
-            SummaryAddress(part1, mobile, OptionsSet->smsPart2, message, OptionsSet->smsPart3);
-        QPointer<MdiMain> self(this);
-        DoWebRequest(url, [self](const QString& reply) {
-            if (self) emit self->summarySent(QStringLiteral("\rConfirmation = ") + reply);
-        });
-    });
+void MdiMain::SendDailySummary(const QDate& day) {
+    Trapped([&] { summary_->send(day); });
 }
 
 void MdiMain::DoWebRequest(const QUrl& url, std::function<void(const QString&)> done) {
-    // Only web addresses are requested; anything else fails like an unreachable gateway.
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        done(QStringLiteral("ERROR"));
-        return;
-    }
-    if (!network_) network_ = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(requestTimeoutMs);
-    QNetworkReply* reply = network_->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            done(QStringLiteral("ERROR"));  // no answer: refused, timed out, bad address
-            return;
-        }
-        if (status.toInt() == 404) {
-            done(QStringLiteral("404 Error"));
-            return;
-        }
-        done(QString::fromUtf8(reply->readAll()));
-    });
+    summary_->request(url, std::move(done));
 }
 
 bool MdiMain::entryOffered(const QString& entry) const {

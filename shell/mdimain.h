@@ -12,7 +12,6 @@
 class QAbstractButton;
 class QKeySequence;
 class QMdiArea;
-class QNetworkAccessManager;
 class QShortcutEvent;
 class QMenu;
 class QStatusBar;
@@ -21,6 +20,7 @@ class QTimer;
 namespace tolvane {
 
 class ACPRibbon;
+class DailySummary;
 
 // The main window: an MDI parent with the ribbon, the switched-off classic menu bar and the
 // daily summary timer.
@@ -49,13 +49,13 @@ public:
     Recordset VatJournalSet;
     QDateTime ReportTime;
 
-    // Daily summary: the tick, the send and the gateway request. The request runs in the
-    // background; done receives the body, "404 Error" or "ERROR".
+    // Daily summary: the tick, the send of a day's summary and the gateway request. The
+    // request runs in the background; done receives the body, "404 Error" or "ERROR".
     void Timer1_Timer();
-    void SendDailySummary();
+    void SendDailySummary(const QDate& day);
     void DoWebRequest(const QUrl& url, std::function<void(const QString&)> done);
     // When the armed summary goes out next; invalid when it is not armed.
-    QDateTime nextSummary() const { return nextSummary_; }
+    QDateTime nextSummary() const;
     // How long a gateway may take to answer.
     static void setRequestTimeout(int ms);
 
@@ -114,8 +114,7 @@ private:
     QHash<QString, QMenu*> menus_;
     QHash<QString, QAction*> items_;
     QHash<QString, QString> itemForms_;  // items with a command -> its window, "" for none
-    QNetworkAccessManager* network_ = nullptr;
-    QDateTime nextSummary_;
+    DailySummary* summary_ = nullptr;
 };
 
 }  // namespace tolvane

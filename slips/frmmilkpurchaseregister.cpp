@@ -152,12 +152,22 @@ void frmMilkPurchaseRegister::buildLayout() {
     lv1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // A number column is at least as wide as the widest number the slip boxes take, with the
+    // margins the list draws its text within, so no weight is cut.
+    const int textMargins =
+        2 * (lv1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv1) + 1);
     for (int c = 0; c < kStatementColumns; ++c) {
-        const int twips = statementColumn(c).widthTwips;
-        if (twips == 0)
+        const StatementColumnInfo& column = statementColumn(c);
+        if (column.widthTwips == 0) {
             lv1->setColumnHidden(c, true);
-        else
-            lv1->setColumnWidth(c, pixelsOfTwips(this, twips));
+            continue;
+        }
+        int width = pixelsOfTwips(this, column.widthTwips);
+        if (column.widest)
+            width = std::max(
+                width, lv1->fontMetrics().horizontalAdvance(QString::fromLatin1(column.widest)) +
+                           textMargins + 2);
+        lv1->setColumnWidth(c, width);
     }
     lv1->installEventFilter(this);
     connect(lv1, &QAbstractItemView::doubleClicked, this, [this] { lv1_DblClick(); });
@@ -195,12 +205,18 @@ void frmMilkPurchaseRegister::buildLayout() {
     ProgressBar1->setSizePolicy(keep);
     ProgressBar1->hide();
 
+    lblExported = new QLabel(this);
+    named(lblExported, "lblExported");
+    lblExported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut rather than widening the window; its tooltip holds it whole.
+    lblExported->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cmdPrint = button("cmdPrint", QStringLiteral("E&xport"), "x-office-spreadsheet");
     cmdClose = button("cmdClose", QString(), "window-close");
     if (cmdClose->icon().isNull()) cmdClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     cmdClose->setToolTip(QStringLiteral("Close"));
     auto* commands = new QHBoxLayout;
     commands->addWidget(ProgressBar1, 1);
+    commands->addWidget(lblExported, 1);
     commands->addSpacing(12);
     commands->addWidget(cmdPrint);
     commands->addWidget(cmdClose);
@@ -290,8 +306,15 @@ void frmMilkPurchaseRegister::Deactivated() {
 void frmMilkPurchaseRegister::Form_Activate() { cmdOK_Click(); }
 
 void frmMilkPurchaseRegister::cmdOK_Click() {
+    if (UnfinishedDateRefused(QStringLiteral("The list is not shown again."))) return;
     // ShowRegister handles its own errors.
     ShowRegister();
+}
+
+bool frmMilkPurchaseRegister::UnfinishedDateRefused(const QString& notDone) {
+    return RefuseUnfinishedDate(
+        {{dtpFromDate, QStringLiteral("From")}, {dtpToDate, QStringLiteral("To")}}, windowTitle(),
+        notDone);
 }
 
 StatementFilter frmMilkPurchaseRegister::Filter() const {
@@ -358,14 +381,15 @@ void frmMilkPurchaseRegister::ShowTotals(const StatementTotals& t) {
     txtV4->setText(TwoDecimals(t.bagsWt));
     txtV5->setText(TwoDecimals(t.netWt));
     txtV6->setText(TwoDecimals(t.bags));
-    txtV7->setText(TwoDecimals(t.firstCharges));
-    txtV8->setText(TwoDecimals(t.secondCharges));
-    txtV9->setText(TwoDecimals(t.collection));
+    txtV7->setText(CentsText(t.firstCents));
+    txtV8->setText(CentsText(t.secondCents));
+    txtV9->setText(CentsText(t.collectionCents));
 }
 
 void frmMilkPurchaseRegister::cmdPrint_Click() {
     Trapped(ErrorBoxForm::Second, [&] {
         if (model_->rowCount() == 0) return;
+        if (UnfinishedDateRefused(QStringLiteral("Nothing is exported."))) return;
         // The period as the pickers show it now, the rows as the list shows them.
         const QDate from = dtpFromDate->date(), to = dtpToDate->date();
         QString path;
@@ -374,6 +398,10 @@ void frmMilkPurchaseRegister::cmdPrint_Click() {
             path = NewStatementWorkbookPath(from, to);
             WriteStatementWorkbook(path, model_->rows(), from, to);
         }
+        // Said at once and kept in view: a program that took the file may show nothing of it.
+        const QString shown = QDir::toNativeSeparators(path);
+        lblExported->setText(QStringLiteral("Exported to ") + shown);
+        lblExported->setToolTip(shown);
         // The file stays where it is told to be; the window may be gone when the answer comes.
         const QString title = windowTitle();
         documentOpener().open(path, [path, title](bool opened) {

@@ -43,6 +43,8 @@ private:
     void ShowRegister();
 
     tolvane::StatementFilter Filter() const;
+    // A date box holding typing that is no date yet is said, not filtered on. True when refused.
+    bool UnfinishedDateRefused(const QString& notDone);
     void ShowTotals(const tolvane::StatementTotals& totals);
     void ShowProgress(qint64 done, qint64 expected);
     void OpenSelectedSlip();
@@ -74,6 +76,7 @@ private:
     QLineEdit* txtV8;
     QLineEdit* txtV9;
     QPushButton* cmdOK;
+    QLabel* lblExported;  // where the last export's workbook is
     QPushButton* cmdPrint;
     QPushButton* cmdClose;
 

@@ -21,8 +21,11 @@ void ModifyVoucher(double voucherId) {
         };
         if (exactText("TransactionType") != QLatin1String("Weight Slip")) return;
         const QString slipType = exactText("OT1");
-        const QString entry = SlipForm::RightsEntryOf(slipType);
-        if (entry.isEmpty() || !Allowed(entry, QStringLiteral("View"))) return;
+        // A slip of no known type has no window; one of a known type needs its View right,
+        // as the account and its rights are stored now.
+        if (SlipStore::rightsEntryOf(slipType).isEmpty() ||
+            !SlipStore::company().holdsSlipRight(QStringLiteral("View"), slipType, rs.current()))
+            return;
         const bool automatic = slipType == QLatin1String("Auto");
         SlipForm* form = automatic ? static_cast<SlipForm*>(new frmMilkPurchase)
                                    : static_cast<SlipForm*>(new frmManual);

@@ -1,6 +1,7 @@
 #include "slips/slipform.h"
 
 #include "core/clock.h"
+#include "core/datepicker.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/forms.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace tolvane;
 
@@ -95,10 +97,6 @@ double boxValue(const QLineEdit* box) {
 QString resultText(double value) {
     return std::isfinite(value) ? NumberForm(value) : QString();
 }
-
-// The refusals of a right the slip commands need.
-const QString kNoModify = QStringLiteral("You are not allowed to change saved slips.");
-const QString kNoDelete = QStringLiteral("You are not allowed to delete slips.");
 
 int keyCodeOf(const QKeyEvent* e) {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ? 13 : e->key();
@@ -366,6 +364,10 @@ void SlipForm::CalculateWeights() {
     txtNetWt->setText(net ? resultText(*net) : QString());
 }
 
+void SlipForm::netWtTyped() {
+    if (!IsPending(boxValue(txtGrossWt), boxValue(txtTareWt))) CalculateWeights();
+}
+
 SlipRecord SlipForm::SlipFromControls() const {
     SlipRecord s;
     s.voucherId = Val(txtVoucherID->text());
@@ -379,8 +381,9 @@ SlipRecord SlipForm::SlipFromControls() const {
     s.grossWt = Val(txtGrossWt->text());
     s.tareWt = Val(txtTareWt->text());
     s.bagsWt = Val(txtBagsWt->text());
-    // A pending slip has no net weight yet, whatever was typed into the box.
-    s.netWt = IsPending(s.grossWt, s.tareWt) ? 0 : Val(txtNetWt->text());
+    // A slip with both weights has the net they give, whatever the box holds; one waiting for a
+    // weight has the net typed for it, if any.
+    s.netWt = NetWeight(s.grossWt, s.tareWt, s.bagsWt).value_or(Val(txtNetWt->text()));
     s.vehicleNo = cboVehicleNo->currentText();
     s.supplierName = cboSupplierName->currentText();
     s.bags = Val(txtBags->text());
@@ -407,43 +410,32 @@ bool SlipForm::RefuseOutOfRange() {
             QStringLiteral("Slip No. must be a whole number from 0 to %1.").arg(kMaxSlipNo));
     // What is typed or read comes before what is computed from it, so the box named is the one
     // to change.
-    const std::pair<QLineEdit*, const char*> amounts[] = {{txtGrossWt, "Gross Wt."},
-                                                          {txtTareWt, "Tare Wt."},
-                                                          {txtBags, "No. of Bags"},
-                                                          {txtWPB, "Wt. Per Bag"},
-                                                          {txtFirstCharges, "First Charges"},
-                                                          {txtSecondCharges, "Second Charges"},
-                                                          {txtBagsWt, "Bags Wt."},
-                                                          {txtNetWt, "Net Wt."}};
-    for (const auto& [box, caption] : amounts)
-        if (!AmountFits(box->text()))
+    // Charges are money: a third decimal would be printed and totalled as a cent it is not.
+    const std::tuple<QLineEdit*, const char*, int> amounts[] = {
+        {txtGrossWt, "Gross Wt.", kAmountDecimals},
+        {txtTareWt, "Tare Wt.", kAmountDecimals},
+        {txtBags, "No. of Bags", kAmountDecimals},
+        {txtWPB, "Wt. Per Bag", kAmountDecimals},
+        {txtFirstCharges, "First Charges", kChargeDecimals},
+        {txtSecondCharges, "Second Charges", kChargeDecimals},
+        {txtBagsWt, "Bags Wt.", kAmountDecimals},
+        {txtNetWt, "Net Wt.", kAmountDecimals}};
+    for (const auto& [box, caption, decimals] : amounts)
+        if (!AmountFits(box->text(), decimals))
             return refuse(box, QStringLiteral("%1 takes at most %2 digits before the decimal point "
                                               "and %3 after it.")
                                    .arg(QLatin1String(caption))
                                    .arg(kAmountDigits)
-                                   .arg(kAmountDecimals));
+                                   .arg(decimals));
     return false;
 }
 
-bool SlipForm::RightRefused(const QString& action, const QString& message, const QString& entry) {
-    if (modVoucherModify::Allowed(entry.isEmpty() ? kind_.rightsEntry : entry, action))
-        return false;
-    MsgBox(message, Buttons::Ok, Icon::Exclamation, windowTitle());
-    return true;
-}
-
-bool SlipForm::StoredKindRefused(const QString& action, const QString& message) {
-    if (!shownRow_) return false;
-    const QVariant& stored = shownRow_->value(QStringLiteral("OT1"));
-    const QString entry = RightsEntryOf(isNull(stored) ? QString() : stored.toString());
-    if (entry.isEmpty() || entry == kind_.rightsEntry) return false;
-    return RightRefused(action, message, entry);
-}
-
-QString SlipForm::RightsEntryOf(const QString& slipType) {
-    if (slipType == QLatin1String("Auto")) return QStringLiteral("Sales");
-    if (slipType == QLatin1String("Manual")) return QStringLiteral("Purchase");
-    return {};
+bool SlipForm::SlipRefused(const QString& action) {
+    // Asked before any question, so that no one answers one in vain; the store asks again as
+    // it writes.
+    return !Trapped(ErrorBoxForm::First, [&] {
+        SlipStore::company().requireSlipRight(action, kind_.slipType, shownRow_);
+    });
 }
 
 bool SlipForm::WeighingRefused(const SlipRecord& slip) {
@@ -477,6 +469,10 @@ void SlipForm::cmdSave_Click() {
     // name, what it stores and what it prints are the slip as it stood when Save was pressed.
     const SaveUnderWay saving(this);
     Trapped(ErrorBoxForm::Second, [this] {
+        if (RefuseUnfinishedDate({{dtpFromDate, QStringLiteral("First Date")},
+                                  {dtpToDate, QStringLiteral("Second Date")}},
+                                 windowTitle(), QStringLiteral("The slip is not saved.")))
+            return;
         if (txtVchNo->text().isEmpty()) {
             MsgBox(kind_.badSlipNoMessage);
             txtVchNo->setFocus();
@@ -484,16 +480,9 @@ void SlipForm::cmdSave_Click() {
         }
         if (RefuseOutOfRange()) return;
         const SlipRecord slip = SlipToSave();
-        // A shown Save button is not a right: a new slip needs Add, a saved one Modify.
-        if (slip.voucherId == 0) {
-            if (RightRefused(QStringLiteral("Add"),
-                             QStringLiteral("You are not allowed to add new slips.")))
-                return;
-        } else if (RightRefused(QStringLiteral("Modify"), kNoModify)) {
-            return;
-        }
-        if (weighing_.state() != Weighing::State::Picked &&
-            StoredKindRefused(QStringLiteral("Modify"), kNoModify))
+        // A shown Save button is not a right: a new slip needs Add, a saved one Modify, also
+        // for its second weighing.
+        if (SlipRefused(slip.voucherId == 0 ? QStringLiteral("Add") : QStringLiteral("Modify")))
             return;
         if (WeighingRefused(slip)) return;
         QPointer<SlipForm> self(this);
@@ -538,7 +527,8 @@ void SlipForm::SaveSlip(const SlipRecord& slip) {
         if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
         if (!self) return;
         OptionsSet = store.options();
-        if (OptionsSet.printAfterSave) {
+        // Without the right, the print is refused before any question.
+        if (OptionsSet.printAfterSave && !SlipRefused(QStringLiteral("Print"))) {
             if (!OptionsSet.askBeforePrinting ||
                 AskYesNo(QStringLiteral("Do you wish to print Slip"),
                          QStringLiteral("Slip Print...?"))) {
@@ -561,18 +551,20 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
 std::optional<Row> SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
     const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
     if (!added.holder) return added.stored;
-    const Row& other = *added.holder;
-    const QDateTime date = storedToDateTime(other.value(QStringLiteral("FromDate")));
-    QPointer<SlipForm> self(this);
-    const Answer answer =
-        MsgBox(QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
-                              "Save this one as a second Slip No. %1?")
-                   .arg(NumberForm(slip.vchNo),
-                        SlipStore::valueText(other.value(QStringLiteral("VehicleNo"))),
-                        QLocale().toString(date.date(), QLocale::ShortFormat)),
-               Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
-    if (!self || answer != Answer::Yes) return std::nullopt;
+    if (!SecondOfNumberAgreed(slip.vchNo, *added.holder)) return std::nullopt;
     return store.addTypedSlip(slip, true).stored;
+}
+
+bool SlipForm::SecondOfNumberAgreed(double vchNo, const Row& holder) {
+    const QDateTime date = storedToDateTime(holder.value(QStringLiteral("FromDate")));
+    QPointer<SlipForm> self(this);
+    const Answer answer = MsgBox(
+        QStringLiteral("Slip No. %1 is already used by another slip (vehicle %2, date %3). "
+                       "Save this one as a second Slip No. %1?")
+            .arg(NumberForm(vchNo), SlipStore::valueText(holder.value(QStringLiteral("VehicleNo"))),
+                 QLocale().toString(date.date(), QLocale::ShortFormat)),
+        Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    return self && answer == Answer::Yes;
 }
 
 QString SlipForm::DeleteQuestion() const {
@@ -592,9 +584,13 @@ const Row& SlipForm::ShownRow() const {
 }
 
 bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
-    const SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    SlipStore::ShownWrite done = store.rewriteShownSlip(ShownRow(), slip);
+    if (done.holder) {
+        if (!SecondOfNumberAgreed(slip.vchNo, *done.holder)) return false;
+        done = store.rewriteShownSlip(ShownRow(), slip, true);
+    }
     if (!done.written) {
-        TellShownSlipChanged(done.now, QStringLiteral("saved"));
+        TellShownSlipChanged(done, QStringLiteral("saved"), slip);
         return false;
     }
     // Should the window keep the slip on show (a later step failing), a further save
@@ -604,23 +600,76 @@ bool SlipForm::RewriteShownSlip(SlipStore& store, const SlipRecord& slip) {
 }
 
 bool SlipForm::DeleteShownSlip() {
-    const SlipStore::ShownWrite done = SlipStore::company().deleteShownSlip(ShownRow());
+    const SlipStore::ShownWrite done =
+        SlipStore::company().deleteShownSlip(ShownRow(), kind_.slipType);
     if (done.written) return true;
-    TellShownSlipChanged(done.now, QStringLiteral("deleted"));
+    TellShownSlipChanged(done, QStringLiteral("deleted"), SlipFromControls());
     return false;
 }
 
-void SlipForm::TellShownSlipChanged(const std::optional<Row>& now, const QString& notDone) {
+void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QString& notDone,
+                                    const SlipRecord& entries) {
+    const Row shown = ShownRow();
+    const QString slip =
+        QStringLiteral("Slip No. %1 was %2 in another window since it was shown here")
+            .arg(SlipStore::valueText(shown.value(QStringLiteral("VchNo"))),
+                 found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
+    const bool saving = notDone == QLatin1String("saved");
+    QString text;
+    if (found.now)
+        text = QStringLiteral(
+                   "%1: nothing was %2. It is shown as it is now, with the entries "
+                   "made here where the other window changed nothing%3.")
+                   .arg(slip, notDone,
+                        saving ? QStringLiteral(": save again to store them") : QString());
+    else if (saving)
+        text = slip + QStringLiteral(
+                          ": nothing was saved. The entries made here stay on screen as "
+                          "a new slip: save again to store it.");
+    else
+        text = slip + QLatin1Char('.');
     QPointer<SlipForm> self(this);
-    MsgBox(QStringLiteral("Slip No. %1 was changed in another window since it was shown here: "
-                          "nothing was %2. Show it again to see it as it is now.")
-               .arg(SlipStore::valueText(ShownRow().value(QStringLiteral("VchNo"))), notDone),
-           Buttons::Ok, Icon::Exclamation, windowTitle());
+    MsgBox(text, Buttons::Ok, Icon::Exclamation, windowTitle());
     if (!self) return;
-    // The operator's entries give way to the slip as stored now, or to an empty window.
-    ClearSlipForm();
-    if (now) ShowSlip(*now);
+    // A slip the user may no longer view is not shown again, with or without the entries.
+    if (found.now &&
+        SlipStore::company().holdsSlipRight(QStringLiteral("View"), kind_.slipType, found.now))
+        ShowWithEntries(shown, entries, *found.now);
+    else if (!found.now && saving)
+        KeepAsNewSlip();
+    else
+        ClearSlipForm();
     EnableShownSlipCommands();
+}
+
+void SlipForm::ShowWithEntries(const Row& shown, const SlipRecord& entries, const Row& now) {
+    const bool picked = weighing_.state() == Weighing::State::Picked;
+    // Shown over what is on screen, not after clearing it: a row the window cannot show leaves
+    // the entries where they are.
+    const Row withEntries = SlipStore::withEntries(shown, entries, now);
+    ShowSlip(withEntries);
+    // A later save expects the slip as stored now. A pick goes on while the weight it takes is
+    // still missing there, so the weight read or typed for it stays in its box.
+    shownRow_ = now;
+    const double gross = Val(SlipStore::valueText(now.value(QStringLiteral("GrossWt"))));
+    const double tare = Val(SlipStore::valueText(now.value(QStringLiteral("TareWt"))));
+    const QVariant& kind = now.value(QStringLiteral("GrossTare"));
+    weighing_.shown(gross, tare, isNull(kind) ? QString() : kind.toString(),
+                    Val(SlipStore::valueText(now.value(QStringLiteral("VchNo")))));
+    if (picked && IsPending(gross, tare)) weighing_.picked();
+    KeepStoredWeight();
+    // Entries put back are entries not saved: no print hands them out, no navigation drops them
+    // without a word.
+    for (int i = 0; i < now.size(); ++i)
+        if (!sameStoredValue(now.at(i), withEntries.at(i))) entriesShown_.reset();
+}
+
+void SlipForm::KeepAsNewSlip() {
+    // Nothing of the window changes but that it no longer stands for a stored row.
+    shownRow_.reset();
+    txtVoucherID->setText(QString());
+    weighing_.cleared();
+    KeepStoredWeight();
 }
 
 void SlipForm::EnableShownSlipCommands() {
@@ -633,8 +682,7 @@ void SlipForm::cmdDelete_Click() {
     Trapped(ErrorBoxForm::First, [this] {
         const double id = Val(txtVoucherID->text());
         if (id == 0) return;
-        if (RightRefused(QStringLiteral("Delete"), kNoDelete)) return;
-        if (StoredKindRefused(QStringLiteral("Delete"), kNoDelete)) return;
+        if (SlipRefused(QStringLiteral("Delete"))) return;
         if (!AskYesNo(DeleteQuestion(), windowTitle())) return;
         if (!DeleteShownSlip()) return;
         ClearSlipForm();
@@ -680,6 +728,10 @@ SlipForm::ShownSlip SlipForm::ReadShownSlip(const Row& row) const {
     s.tareWt = storedText(field("TareWt"));
     s.bagsWt = storedText(field("BagsWt"));
     s.netWt = storedText(field("NetWt"));
+    // A slip waiting for a weight shows a net only when one was typed for it.
+    if (IsPending(Val(s.grossWt), Val(s.tareWt)) &&
+        StoredNetWeight(Val(s.grossWt), Val(s.tareWt), Val(s.bagsWt), Val(s.netWt)) == 0)
+        s.netWt.clear();
     s.vehicleNo = storedText(field("VehicleNo"));
     s.buyerName = storedText(field("BuyerName"));
     s.supplierName = storedText(field("SupplierName"));
@@ -708,13 +760,14 @@ void SlipForm::ShowSlip(const Row& row) {
     txtGrossWt->setText(s.grossWt);
     txtTareWt->setText(s.tareWt);
     txtBagsWt->setText(s.bagsWt);
-    txtNetWt->setText(s.netWt);
     cboVehicleNo->setEditText(s.vehicleNo);
     cboBuyerName->setEditText(s.buyerName);
     cboSupplierName->setEditText(s.supplierName);
     cboItemName->setEditText(s.itemName);
     txtBags->setText(s.bags);
     txtWPB->setText(s.wpb);
+    // After the boxes it is computed from, so that the stored net is the one shown.
+    txtNetWt->setText(s.netWt);
     dtpToDate->setDate(s.toDate);
     SetToTimeText(s.toTime);
     txtFirstCharges->setText(s.firstCharges);
@@ -727,16 +780,21 @@ void SlipForm::ShowSlip(const Row& row) {
 bool SlipForm::ModifyFields(double vVoucherID) {
     bool shown = false;
     Trapped(ErrorBoxForm::First, [&] {
-        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) return;
+        SlipStore store = SlipStore::company();
+        const Recordset found =
+            vVoucherID != 0 ? store.slipById(vVoucherID) : modVoucherModify::NavigationSet;
+        // Seen by the View right of this window and of the slip's own type, as stored now;
+        // without it nothing changes.
+        const std::optional<Row> slip = found.eof() ? std::nullopt : std::optional(found.current());
+        if (!store.holdsSlipRight(QStringLiteral("View"), kind_.slipType, slip)) return;
         ApplyRecordRights();
         UnlockEntry();
         ClearSlipForm();
         // Print and Delete work on the slip on show, so only once one is.
         cmdPrint->setEnabled(false);
         cmdDelete->setEnabled(false);
-        if (vVoucherID != 0)
-            modVoucherModify::NavigationSet = SlipStore::company().slipById(vVoucherID);
-        ShowSlip(modVoucherModify::NavigationSet.current());
+        if (vVoucherID != 0) modVoucherModify::NavigationSet = found;
+        ShowSlip(found.current());
         cmdPrint->setEnabled(true);
         cmdDelete->setEnabled(true);
         shown = true;
@@ -771,7 +829,8 @@ void SlipForm::Navigate(SlipStore::Step step) {
         // from the slip on show as it was read, also when another window changed or deleted it.
         std::optional<SlipStore::SlipPlace> onShow;
         if (shownRow_) onShow = SlipStore::placeOf(*shownRow_);
-        Recordset found = SlipStore::company().stepSlip(step, onShow);
+        SlipStore store = SlipStore::company();
+        Recordset found = store.stepSlip(step, onShow, store.unseenTypes(kind_.slipType));
         if (found.eof()) {
             modVoucherModify::NavigationSet = found;
             MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,
@@ -784,7 +843,9 @@ void SlipForm::Navigate(SlipStore::Step step) {
         if (step == SlipStore::Step::First || step == SlipStore::Step::Previous) UnlockEntry();
         // Loading clears the window first; only a user who may not view the slip needs it here.
         // Clearing refills the name lists, which is slow on a large book, so it is done once.
-        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("View"))) ClearSlipForm();
+        if (!store.holdsSlipRight(QStringLiteral("View"), kind_.slipType,
+                                  modVoucherModify::NavigationSet.current()))
+            ClearSlipForm();
         ModifyFields(0);
     });
 }

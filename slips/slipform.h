@@ -39,12 +39,10 @@ public:
     ~SlipForm() override;
 
     const SlipKind& Kind() const { return kind_; }
-    // The rights entry that guards slips of a stored slip type, compared exactly: "Sales" for
-    // "Auto", "Purchase" for "Manual"; empty for any other.
-    static QString RightsEntryOf(const QString& slipType);
 
-    // Opens a stored slip in this window: with the View right it applies the Modify, Delete
-    // and Print rights to the buttons, clears the window and shows the slip with that VoucherID
+    // Opens a stored slip in this window: with the View right (of this window and of the
+    // slip's own type, as stored now) it applies the Modify, Delete and Print rights to the
+    // buttons, clears the window and shows the slip with that VoucherID
     // (which then becomes the shared navigation set), or with 0 the navigation set's current
     // row. Errors show the error box and leave the window cleared; the caller goes on either way.
     // True when the slip is shown.
@@ -64,7 +62,8 @@ public:
     virtual QString ToTimeText() const = 0;
     virtual void SetToTimeText(const QString& text) = 0;
 
-    // Prints a stored slip.
+    // Prints a stored slip, with the Print right on the stored slip on show, as stored now
+    // (else a box says so).
     void PrintSlip(const tolvane::PrintedSlip& slip);
     // Prints the stored slip on show as it is stored, and only while the window shows it so:
     // entries not saved, or a row changed elsewhere since it was shown, are told and nothing
@@ -114,6 +113,9 @@ protected:
     // Bags weight and net weight from the boxes; a result beyond any double shows nothing, and
     // so does the net of a pending slip.
     void CalculateWeights();
+    // A net typed over the one a slip with both weights has gives way to it at once; a slip
+    // waiting for a weight keeps the net typed for it.
+    void netWtTyped();
     void cmdSave_Click();
     // Stores the slip taken when Save was pressed, then prints the row stored when the settings
     // ask for it, and clears the window.
@@ -203,11 +205,16 @@ private:
     // times of the weighings it records. A second weighing's date and time go with its weight
     // only; a new slip whose first weighing has no time is weighed at the save.
     tolvane::SlipRecord SlipToSave() const;
+    // A stored Voucher row as it is printed: every value as stored, the net as the slip has it
+    // (StoredNetWeight), a Null text as the empty one.
+    static tolvane::PrintedSlip PrintedSlipOf(const tolvane::Row& stored);
     // The slip on show was cleared, begun, shown or picked: its entries as they stand now are
-    // the ones the operator has not changed, and a picked slip's stored weight takes no typing.
+    // the ones the operator has not changed.
     void TakeEntriesAsShown();
     // Whether the operator changed an entry since (a weight read counts as one).
     bool EntriesChanged() const;
+    // A picked slip's stored weight takes no typing while the other is weighed.
+    void KeepStoredWeight();
     // Navigation leaves a slip with entries not saved only once the operator agrees. True when
     // the slip stays.
     bool LeavingRefused();
@@ -232,29 +239,36 @@ private:
     // the operator agrees to a second slip of it. The row stored, or none.
     std::optional<tolvane::Row> AddTypedSlip(tolvane::SlipStore& store,
                                              const tolvane::SlipRecord& slip);
+    // Asks whether the slip is to be saved as a second one of the number the other slip holds.
+    bool SecondOfNumberAgreed(double vchNo, const tolvane::Row& holder);
     // The delete question, naming the slip on show as stored.
     QString DeleteQuestion() const;
     // The stored row of the slip on show as it was read; "No current record." without one.
     const tolvane::Row& ShownRow() const;
     // Save and Delete of the slip on show write only while its row is as it was read; else
-    // they say so, write nothing and show the row as it is now. True when written.
+    // they say so and write nothing. The window then shows the row as it is now, keeping what was
+    // typed (entries) where the other window changed nothing; a slip gone meanwhile stays on
+    // screen as a new slip after a save, and is cleared away after a delete. True when written.
+    // A save that changes the slip number to another slip's asks first, as for a new slip.
     bool RewriteShownSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
     bool DeleteShownSlip();
-    void TellShownSlipChanged(const std::optional<tolvane::Row>& now, const QString& notDone);
+    void TellShownSlipChanged(const tolvane::SlipStore::ShownWrite& found, const QString& notDone,
+                              const tolvane::SlipRecord& entries);
+    void ShowWithEntries(const tolvane::Row& shown, const tolvane::SlipRecord& entries,
+                         const tolvane::Row& now);
+    void KeepAsNewSlip();
     // Print and Delete work on a stored slip on show, and only then.
     void EnableShownSlipCommands();
     // One navigation press: the slip it takes replaces the shared set and is shown.
     void Navigate(tolvane::SlipStore::Step step);
-    // A right of the logged-in position on the window's entry (or the one given), refused with
-    // the message in a box. True when refused.
-    bool RightRefused(const QString& action, const QString& message, const QString& entry = {});
+    // Whether the logged-in account, as stored now, lacks the right (Add, Modify, Delete,
+    // Print) on the stored slip on show, if any, in this window (see
+    // SlipStore::requireSlipRight); a refusal is told in one box. True when refused.
+    bool SlipRefused(const QString& action);
     // Refuses a save whose weighing has no weight, naming the box, or that would give a picked
     // slip another number, and asks before a complete slip whose tare exceeds its gross is
     // saved. True when the save is not to go ahead.
     bool WeighingRefused(const tolvane::SlipRecord& slip);
-    // A save or delete of a stored slip also needs the right on the slip's own kind, whichever
-    // window shows it; a second weighing taken here needs this window's right alone.
-    bool StoredKindRefused(const QString& action, const QString& message);
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();
@@ -274,8 +288,9 @@ private:
     // The stored row of the slip on show, as it was read when it was shown: where navigation
     // steps on from, and what a save or delete expects to find.
     std::optional<tolvane::Row> shownRow_;
-    // The entries of the slip on show before the operator changed any (TakeEntriesAsShown).
-    tolvane::SlipRecord entriesShown_;
+    // The entries of the slip on show before the operator changed any (TakeEntriesAsShown);
+    // none while entries put back after a refused save are on screen.
+    std::optional<tolvane::SlipRecord> entriesShown_;
     // A save is under way for the life of one of these: readings wait, and the latest is
     // taken once it has ended.
     class SaveUnderWay {

@@ -192,6 +192,7 @@ void SlipForm::buildLayout() {
     connect(txtGrossWt, &QLineEdit::textChanged, this, &SlipForm::txtGrossWt_Change);
     connect(txtTareWt, &QLineEdit::textChanged, this, &SlipForm::txtTareWt_Change);
     connect(txtWPB, &QLineEdit::textChanged, this, &SlipForm::txtWPB_Change);
+    connect(txtNetWt, &QLineEdit::textEdited, this, &SlipForm::netWtTyped);
 
     // Weights are what the operator reads from across the room: large, right-aligned.
     {

@@ -34,7 +34,9 @@ void SlipForm::LookUpPendingSlip() {
     if (!weighing_.looksUp(txtVchNo->text())) return;
     std::optional<double> id;
     const bool ran = Trapped(ErrorBoxForm::First, [&] {
-        id = SlipStore::company().pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText());
+        SlipStore store = SlipStore::company();
+        id = store.pendingSlipId(Val(txtVchNo->text()), cboGrossTare->currentText(),
+                                 store.unseenTypes(kind_.slipType));
     });
     if (!ran) return;
     if (id) {
@@ -64,8 +66,10 @@ void SlipForm::OpenPendingSearch() {
 void SlipForm::SearchPendingSlips() {
     lv1->clear();
     Trapped(ErrorBoxForm::First, [this] {
-        const QVector<Row> rows = SlipStore::company().pendingSlips(
-            cboGrossTare->currentText(), txtSearch->text(), txtSearch1->text());
+        SlipStore store = SlipStore::company();
+        const QVector<Row> rows =
+            store.pendingSlips(cboGrossTare->currentText(), txtSearch->text(), txtSearch1->text(),
+                               store.unseenTypes(kind_.slipType));
         QList<QTreeWidgetItem*> items;
         items.reserve(rows.size());
         for (const Row& r : rows) {

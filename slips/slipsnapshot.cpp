@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/errorbox.h"
+#include "core/numbers.h"
 #include "core/prompts.h"
 
 #include <QLineEdit>
@@ -67,22 +68,25 @@ void SlipForm::TakeEntriesAsShown() {
         entriesShown_ = SlipFromControls();
     } catch (const RuntimeError&) {
         // A box beyond any number: whatever the operator does next counts as a change.
-        entriesShown_ = {};
+        entriesShown_.reset();
     }
+    KeepStoredWeight();
+}
+
+void SlipForm::KeepStoredWeight() {
     // Typing goes only into the weighing under way: a picked slip's stored weight stays.
-    if (kind_.weights == Weighing::Source::Keyboard) {
-        const std::optional<WeightKind> kept = weighing_.keptWeight();
-        for (WeightKind k : {WeightKind::Gross, WeightKind::Tare})
-            WeightBox(k)->setReadOnly(kept == k);
-    }
+    if (kind_.weights != Weighing::Source::Keyboard) return;
+    const std::optional<WeightKind> kept = weighing_.keptWeight();
+    for (WeightKind k : {WeightKind::Gross, WeightKind::Tare}) WeightBox(k)->setReadOnly(kept == k);
 }
 
 bool SlipForm::EntriesChanged() const {
+    if (!entriesShown_) return true;
     try {
         SlipRecord now = SlipFromControls();
         // The kind chosen is the next weighing's, not an entry of the slip.
-        now.grossTare = entriesShown_.grossTare;
-        return !(now == entriesShown_);
+        now.grossTare = entriesShown_->grossTare;
+        return !(now == *entriesShown_);
     } catch (const RuntimeError&) {
         return true;
     }
@@ -107,14 +111,51 @@ bool SlipForm::LeavingRefused() {
     return !self || answer != Answer::Yes;
 }
 
+PrintedSlip SlipForm::PrintedSlipOf(const Row& stored) {
+    const auto text = [&stored](const char* name) {
+        const QVariant& v = stored.value(QString::fromLatin1(name));
+        return isNull(v) ? QString() : v.toString();
+    };
+    const auto number = [&stored](const char* name) {
+        return stored.value(QString::fromLatin1(name)).toDouble();
+    };
+    const auto date = [&stored](const char* name) {
+        return storedToDateTime(stored.value(QString::fromLatin1(name))).date();
+    };
+    PrintedSlip p;
+    p.grossTare = text("GrossTare");
+    p.vchNo = NumberForm(number("VchNo"));
+    p.grossWt = number("GrossWt");
+    p.tareWt = number("TareWt");
+    p.bagsWt = number("BagsWt");
+    p.netWt = StoredNetWeight(p.grossWt, p.tareWt, p.bagsWt, number("NetWt"));
+    p.firstCharges = number("FirstCharges");
+    p.secondCharges = number("SecondCharges");
+    p.bags = number("Bags");
+    p.wpb = number("WPB");
+    p.vehicleNo = text("VehicleNo");
+    p.supplierName = text("SupplierName");
+    p.buyerName = text("BuyerName");
+    p.itemName = text("ItemName");
+    p.fromDate = date("FromDate");
+    p.toDate = date("ToDate");
+    p.fromTime = text("FromTime");
+    p.toTime = text("ToTime");
+    p.challanNo = text("PurchaseBillNo");
+    p.gatePassNo = text("GRRRNo");
+    return p;
+}
+
 void SlipForm::PrintSlip(const PrintedSlip& slip) {
+    // Every print (the button, its key, the print after Save) of the stored slip on show.
+    if (SlipRefused(QStringLiteral("Print"))) return;
     emit printRequested();
     Trapped(ErrorBoxForm::Second, [&] { PrintSlipByRoute(slip); });
 }
 
 void SlipForm::cmdPrint_Click() {
     Trapped(ErrorBoxForm::First, [this] {
-        if (!shownRow_) return;
+        if (!shownRow_ || SlipRefused(QStringLiteral("Print"))) return;
         const QString vchNo = SlipStore::valueText(shownRow_->value(QStringLiteral("VchNo")));
         // The driver's slip is a stored weighing; what is only on screen is none yet.
         if (EntriesChanged()) {
@@ -134,7 +175,8 @@ void SlipForm::cmdPrint_Click() {
         // Printed as stored now, and only while that is the slip as shown.
         const SlipStore::ShownRead stored = SlipStore::company().shownSlipNow(*shownRow_);
         if (!stored.same) {
-            TellShownSlipChanged(stored.now, QStringLiteral("printed"));
+            TellShownSlipChanged({false, stored.now, std::nullopt}, QStringLiteral("printed"),
+                                 SlipToSave());
             return;
         }
         PrintSlip(PrintedSlipOf(*stored.now));

@@ -3,6 +3,7 @@
 #include "slips/likepattern.h"
 
 #include "core/dbmodule.h"
+#include "core/modvouchermodify.h"
 #include "core/numbers.h"
 
 #include <algorithm>
@@ -13,6 +14,31 @@ namespace tolvane {
 namespace {
 const QString kVoucher = QStringLiteral("Voucher");
 const QString kVoucherId = QStringLiteral("VoucherID");
+const QString kAuto = QStringLiteral("Auto");
+const QString kManual = QStringLiteral("Manual");
+
+// The stored slip type, exactly as stored; empty for none.
+QString slipTypeOf(const std::optional<Row>& slip) {
+    if (!slip) return {};
+    const QVariant& type = slip->value(QStringLiteral("OT1"));
+    return isNull(type) ? QString() : type.toString();
+}
+
+// The refusal of a right on the window's own slips, or on the slips of another type.
+QString refusalOf(const QString& action, const QString& otherType) {
+    const QString slips = otherType == kAuto     ? QStringLiteral("automatic slips")
+                          : otherType == kManual ? QStringLiteral("manual slips")
+                                                 : QStringLiteral("slips");
+    if (action == QLatin1String("Add"))
+        return QStringLiteral("You are not allowed to add new slips.");
+    if (action == QLatin1String("Modify"))
+        return QStringLiteral("You are not allowed to change saved %1.").arg(slips);
+    if (action == QLatin1String("Delete"))
+        return QStringLiteral("You are not allowed to delete %1.").arg(slips);
+    if (action == QLatin1String("Print"))
+        return QStringLiteral("You are not allowed to print %1.").arg(slips);
+    return QStringLiteral("You are not allowed to see %1.").arg(slips);
+}
 }  // namespace
 
 SlipStore SlipStore::company() { return SlipStore(dbModule::Company()); }
@@ -26,9 +52,9 @@ bool SlipNoFits(const QString& boxText) {
     }
 }
 
-bool AmountFits(const QString& boxText) {
+bool AmountFits(const QString& boxText, int decimals) {
     try {
-        return FitsDigits(Val(boxText), kAmountDigits, kAmountDecimals);
+        return FitsDigits(Val(boxText), kAmountDigits, decimals);
     } catch (const RuntimeError&) {
         return false;
     }
@@ -76,14 +102,23 @@ Fields SlipStore::fieldsOf(const SlipRecord& s) {
     };
 }
 
-qint64 SlipStore::addSlip(const SlipRecord& slip) {
+qint64 SlipStore::insertSlip(const SlipRecord& slip) {
     // The identifier is taken and used under one write lock: max+1 and the insert cannot be
     // split by another connection's insert.
     return db_.addNumberedRow(kVoucher, kVoucherId, fieldsOf(slip));
 }
 
+qint64 SlipStore::addSlip(const SlipRecord& slip) {
+    Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
+    const qint64 id = insertSlip(slip);
+    tx.commit();
+    return id;
+}
+
 SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
     Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
     SlipRecord s = slip;
     // The kind is a literal so that the partial index on weigh-slip numbers answers this.
     if (db_.hasRow(QStringLiteral("SELECT 1 FROM Voucher WHERE TransactionType = 'Weight Slip' "
@@ -97,67 +132,127 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
                                       .arg(kMaxSlipNo));
         s.vchNo = double(*next.number);
     }
-    const qint64 id = addSlip(s);
+    const qint64 id = insertSlip(s);
     std::optional<Row> stored = storedSlip(id);
     tx.commit();
     return {id, s.vchNo, std::move(*stored)};
 }
 
+std::optional<Row> SlipStore::numberHolder(double vchNo, const QVariant& except) {
+    // The kind is a literal so that the partial index on weigh-slip numbers answers this.
+    return db_.firstRow(
+        QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
+                       "'Weight Slip' AND VchNo = ? AND VoucherID IS NOT ? "
+                       "ORDER BY \"Date\", VoucherID LIMIT 1"),
+        {vchNo, except});
+}
+
 SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool secondOfNumber) {
     Transaction tx(db_);
+    requireSlipRight(QStringLiteral("Add"), slip.slipType);
     if (!secondOfNumber) {
-        // The kind is a literal so that the partial index on weigh-slip numbers answers this.
-        std::optional<Row> holder = db_.firstRow(
-            QStringLiteral("SELECT VehicleNo, FromDate FROM Voucher WHERE TransactionType = "
-                           "'Weight Slip' AND VchNo = ? ORDER BY \"Date\", VoucherID LIMIT 1"),
-            {slip.vchNo});
+        std::optional<Row> holder = numberHolder(slip.vchNo);
         if (holder) return {0, std::move(holder)};
     }
-    const qint64 id = addSlip(slip);
+    const qint64 id = insertSlip(slip);
     std::optional<Row> stored = storedSlip(id);
     tx.commit();
     return {id, std::nullopt, std::move(stored)};
 }
 
+namespace {
+
+// Whether a window's entry for a field is the value stored there, as the window showed it: a
+// number by its value, a date by its day, a text exactly; Null as the empty text or 0.
+bool sameAsStored(const QVariant& entry, const QVariant& stored) {
+    switch (entry.metaType().id()) {
+        case QMetaType::QDate:
+            return storedToDateTime(stored).date() == entry.toDate();
+        case QMetaType::Double:
+            if (isNull(stored)) return entry.toDouble() == 0;
+            switch (stored.metaType().id()) {
+                case QMetaType::Double:
+                case QMetaType::LongLong:
+                case QMetaType::Int:
+                    return stored.toDouble() == entry.toDouble();
+                default:
+                    return false;
+            }
+        default:
+            if (isNull(stored)) return entry.toString().isEmpty();
+            return stored.metaType().id() == QMetaType::QString &&
+                   stored.toString() == entry.toString();
+    }
+}
+
+// An entry as a stored row holds it: a date as its stored text.
+QVariant asStored(const QVariant& entry) {
+    if (entry.metaType().id() == QMetaType::QDate) return dateToStored(entry.toDate());
+    return entry;
+}
+
+}  // namespace
+
+const QStringList& SlipStore::slipFieldNames() {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const auto& [name, value] : fieldsOf(SlipRecord{})) out << name;
+        return out;
+    }();
+    return names;
+}
+
 bool SlipStore::stillShown(const Row& shown, const std::optional<Row>& now) {
     if (!now) return false;
-    for (int i = 0; i < shown.size(); ++i) {
-        const int j = now->indexOf(shown.names().at(i));
-        if (j < 0) return false;
-        const QVariant& was = shown.at(i);
-        const QVariant& is = now->at(j);
-        // The same kind of value and the same value: Null is not the empty text, and a text
-        // changed only in case is changed.
-        if (isNull(was) || isNull(is)) {
-            if (isNull(was) != isNull(is)) return false;
-        } else if (was.metaType() != is.metaType() || was != is) {
-            return false;
-        }
-    }
+    // Only what a save writes, which is what a window shows: the fields of other kinds of
+    // vouchers and the slip order's Date are no window's, and the repairs fill them in.
+    for (const QString& name : slipFieldNames())
+        if (!sameStoredValue(shown.value(name), now->value(name))) return false;
     return true;
 }
 
-SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip) {
+Row SlipStore::withEntries(const Row& shown, const SlipRecord& entries, const Row& now) {
+    QVector<QVariant> values;
+    values.reserve(now.size());
+    for (int i = 0; i < now.size(); ++i) values << now.at(i);
+    for (const auto& [name, entry] : fieldsOf(entries)) {
+        const QVariant& read = shown.value(name);
+        if (sameAsStored(entry, read) || !sameStoredValue(read, now.value(name))) continue;
+        values[now.indexOf(name)] = asStored(entry);
+    }
+    return Row(std::make_shared<const QStringList>(now.names()), std::move(values));
+}
+
+SlipStore::ShownWrite SlipStore::rewriteShownSlip(const Row& shown, const SlipRecord& slip,
+                                                  bool secondOfNumber) {
     const QVariant& id = shown.value(kVoucherId);
     Transaction tx(db_);
     std::optional<Row> now = storedSlip(id);
-    if (!stillShown(shown, now)) return {false, now};
+    // A completion or correction changes the slip as stored, of whichever type it is.
+    requireSlipRight(QStringLiteral("Modify"), slip.slipType, now);
+    if (!stillShown(shown, now)) return {false, now, std::nullopt};
+    // A number changed to another slip's asks as a new slip's does; one kept is the slip's own.
+    if (!secondOfNumber &&
+        !sameAsStored(QVariant(slip.vchNo), shown.value(QStringLiteral("VchNo"))))
+        if (std::optional<Row> holder = numberHolder(slip.vchNo, id))
+            return {false, now, std::move(holder)};
     SlipRecord s = slip;
     s.voucherId = id.toDouble();
     db_.editRow(kVoucher, kVoucherId, id, fieldsOf(s));
     now = storedSlip(id);
     tx.commit();
-    return {true, now};
+    return {true, now, std::nullopt};
 }
 
-SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown) {
+SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown, const QString& windowSlipType) {
     const QVariant& id = shown.value(kVoucherId);
     Transaction tx(db_);
     const std::optional<Row> now = storedSlip(id);
-    if (!stillShown(shown, now)) return {false, now};
+    requireSlipRight(QStringLiteral("Delete"), windowSlipType, now);
+    if (!stillShown(shown, now)) return {false, now, std::nullopt};
     db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
     tx.commit();
-    return {true, std::nullopt};
+    return {true, std::nullopt, std::nullopt};
 }
 
 SlipStore::ShownRead SlipStore::shownSlipNow(const Row& shown) {
@@ -172,6 +267,51 @@ Recordset SlipStore::slipById(double voucherId) {
 
 std::optional<Row> SlipStore::storedSlip(const QVariant& voucherId) {
     return db_.firstRow(QStringLiteral("SELECT * FROM Voucher WHERE VoucherID = ?"), {voucherId});
+}
+
+QString SlipStore::rightsEntryOf(const QString& slipType) {
+    if (slipType == kAuto) return QStringLiteral("Sales");
+    if (slipType == kManual) return QStringLiteral("Purchase");
+    return {};
+}
+
+bool SlipStore::holdsSlipRight(const QString& action, const QString& windowSlipType,
+                               const std::optional<Row>& stored) {
+    const QString own = rightsEntryOf(windowSlipType);
+    if (!modVoucherModify::HoldsRight(db_, own, action)) return false;
+    const QString other = rightsEntryOf(slipTypeOf(stored));
+    return other.isEmpty() || other == own || modVoucherModify::HoldsRight(db_, other, action);
+}
+
+void SlipStore::requireSlipRight(const QString& action, const QString& windowSlipType,
+                                 const std::optional<Row>& stored) {
+    const QString own = rightsEntryOf(windowSlipType);
+    modVoucherModify::RequireRight(db_, own, action, refusalOf(action, QString()));
+    const QString storedType = slipTypeOf(stored);
+    const QString other = rightsEntryOf(storedType);
+    if (!other.isEmpty() && other != own)
+        modVoucherModify::RequireRight(db_, other, action, refusalOf(action, storedType));
+}
+
+QStringList SlipStore::unseenTypes(const QString& windowSlipType) {
+    using namespace modVoucherModify;
+    // Read even when no other type is left: a session whose account is gone sees no slip.
+    const QString position = CheckLoggedInAccount(db_);
+    QStringList unseen;
+    for (const QString& type : {kAuto, kManual})
+        if (type != windowSlipType &&
+            Denies(GetUserRight(db_, position, rightsEntryOf(type), QStringLiteral("View"))))
+            unseen << type;
+    return unseen;
+}
+
+QString SlipStore::leavingOut(const QStringList& types) {
+    if (types.isEmpty()) return {};
+    QStringList marks;
+    for (qsizetype i = 0; i < types.size(); ++i) marks << QStringLiteral("?");
+    // A slip of no known type (Null, or another text) is the window's own to show.
+    return QStringLiteral(" AND (OT1 IS NULL OR OT1 COLLATE BINARY NOT IN (%1))")
+        .arg(marks.join(QStringLiteral(", ")));
 }
 
 QString SlipStore::nameListQuery(NameList list) {
@@ -206,17 +346,21 @@ std::optional<double> SlipStore::latestTare(const QString& vehicleNo) {
     return tare.toDouble();
 }
 
-QString SlipStore::pendingLookupQuery() {
+QString SlipStore::pendingLookupQuery(const QStringList& unseen) {
     // "(GrossWt = 0 OR TareWt = 0)" is written as the pending index states it, so that the few
     // pending rows are searched instead of every slip.
-    return QStringLiteral("SELECT VoucherID FROM Voucher WHERE VchNo = ? AND GrossTare <> ? "
-                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo LIMIT 1");
+    return QStringLiteral(
+               "SELECT VoucherID FROM Voucher WHERE VchNo = ? AND GrossTare <> ? "
+               "AND (GrossWt = 0 OR TareWt = 0)") +
+           leavingOut(unseen) + QStringLiteral(" ORDER BY \"Date\", VchNo LIMIT 1");
 }
 
-QString SlipStore::pendingListQuery() {
-    return QStringLiteral("SELECT VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate, "
-                          "VoucherID FROM Voucher WHERE GrossTare <> ? "
-                          "AND (GrossWt = 0 OR TareWt = 0) ORDER BY \"Date\", VchNo");
+QString SlipStore::pendingListQuery(const QStringList& unseen) {
+    return QStringLiteral(
+               "SELECT VchNo, VehicleNo, SupplierName, GrossWt, TareWt, FromDate, "
+               "VoucherID FROM Voucher WHERE GrossTare <> ? "
+               "AND (GrossWt = 0 OR TareWt = 0)") +
+           leavingOut(unseen) + QStringLiteral(" ORDER BY \"Date\", VchNo");
 }
 
 SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
@@ -225,7 +369,8 @@ SlipStore::SlipPlace SlipStore::placeOf(const Row& slip) {
 }
 
 QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
-                                                      const std::optional<SlipPlace>& from) {
+                                                      const std::optional<SlipPlace>& from,
+                                                      const QStringList& unseen) {
     // The slips before and after a place, each as parts that follow one another in the slip
     // order, so that every part is one seek along the slip-order index. Null sorts first and
     // matches no comparison, so it gets parts of its own.
@@ -269,26 +414,34 @@ QVector<SlipStore::BoundQuery> SlipStore::stepQueries(Step step,
         // The kind is a literal so that the slip-order index (partial on it) serves the order.
         QString sql = QStringLiteral("SELECT * FROM Voucher WHERE TransactionType = 'Weight Slip'");
         if (!p.where.isEmpty()) sql += QStringLiteral(" AND ") + p.where;
+        sql += leavingOut(unseen);
         sql += QStringLiteral(" ORDER BY \"Date\"") + dir + QStringLiteral(", VchNo") + dir +
                QStringLiteral(", VoucherID") + dir + QStringLiteral(" LIMIT 1");
-        queries << BoundQuery{sql, p.params};
+        Params params = p.params;
+        for (const QString& type : unseen) params << type;
+        queries << BoundQuery{sql, params};
     }
     return queries;
 }
 
-std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind) {
-    const QVariant id = db_.scalar(pendingLookupQuery(), {vchNo, chosenKind});
+std::optional<double> SlipStore::pendingSlipId(double vchNo, const QString& chosenKind,
+                                               const QStringList& unseen) {
+    Params params{vchNo, chosenKind};
+    for (const QString& type : unseen) params << type;
+    const QVariant id = db_.scalar(pendingLookupQuery(unseen), params);
     if (isNull(id)) return std::nullopt;
     return id.toDouble();
 }
 
 QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& slipNoPattern,
-                                     const QString& vehiclePattern) {
+                                     const QString& vehiclePattern, const QStringList& unseen) {
     // The typed patterns never reach the SQL: the pending rows are few, and are matched here.
     const QString slipNoPrefix = slipNoPattern + QLatin1Char('*');
     const QString vehiclePrefix = vehiclePattern + QLatin1Char('*');
     QVector<Row> rows;
-    db_.forEach(pendingListQuery(), {chosenKind}, [&](const Row& r) {
+    Params params{chosenKind};
+    for (const QString& type : unseen) params << type;
+    db_.forEach(pendingListQuery(unseen), params, [&](const Row& r) {
         const QVariant& vchNo = r.value(QStringLiteral("VchNo"));
         const QVariant& vehicle = r.value(QStringLiteral("VehicleNo"));
         // A field without a value matches no pattern, not even the empty one.
@@ -300,9 +453,10 @@ QVector<Row> SlipStore::pendingSlips(const QString& chosenKind, const QString& s
     return rows;
 }
 
-Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from) {
+Recordset SlipStore::stepSlip(Step step, const std::optional<SlipPlace>& from,
+                              const QStringList& unseen) {
     Recordset found;
-    for (const BoundQuery& q : stepQueries(step, from)) {
+    for (const BoundQuery& q : stepQueries(step, from, unseen)) {
         found = db_.query(q.sql, q.params);
         if (!found.eof()) break;
     }

@@ -7,7 +7,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <array>
@@ -89,23 +90,45 @@ double FittedColumnWidth(const QString& text) {
 }
 
 QString NewStatementWorkbookPath(const QDate& fromDate, const QDate& toDate) {
-    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("Tolvane-XXXXXX")));
-    if (!dir.isValid())
-        throw RuntimeError(75, QStringLiteral("Path/File access error: %1").arg(dir.errorString()),
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    if (!QDir().mkpath(folder))
+        throw RuntimeError(75,
+                           QStringLiteral("Path/File access error: the folder %1 cannot be made.")
+                               .arg(QDir::toNativeSeparators(folder)),
                            kSource);
-    dir.setAutoRemove(false);
-    return dir.filePath(QStringLiteral("Statement %1 to %2.xlsx")
-                            .arg(dateText(fromDate), dateText(toDate)));
+    const QString name =
+        QStringLiteral("Statement %1 to %2").arg(dateText(fromDate), dateText(toDate));
+    // An earlier export of the period keeps its file: it may be open in the spreadsheet program.
+    // The name is taken by making the file, so two exports at once never share one.
+    for (int n = 1; n < 10000; ++n) {
+        const QString path = QDir(folder).filePath(
+            (n == 1 ? name : QStringLiteral("%1 (%2)").arg(name).arg(n)) + QStringLiteral(".xlsx"));
+        if (QFileInfo::exists(path)) continue;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return path;
+        if (!QFileInfo::exists(path))
+            throw RuntimeError(75,
+                               QStringLiteral("Path/File access error: %1 (%2)")
+                                   .arg(QDir::toNativeSeparators(path), file.errorString()),
+                               kSource);
+    }
+    throw RuntimeError(58,
+                       QStringLiteral("File already exists: %1")
+                           .arg(QDir::toNativeSeparators(QDir(folder).filePath(name))),
+                       kSource);
 }
 
 void WriteStatementWorkbook(const QString& path, const StatementRows& rows, const QDate& fromDate,
                             const QDate& toDate) {
-    if (rows.size() > qint64(LXW_ROW_MAX) - qint64(kFirstDataRow))
+    if (rows.size() > qint64(LXW_ROW_MAX) - qint64(kFirstDataRow)) {
+        QFile::remove(path);
         throw RuntimeError(1004,
                            QStringLiteral("The statement has %1 rows; a sheet holds at most %2.")
                                .arg(rows.size())
                                .arg(qint64(LXW_ROW_MAX) - qint64(kFirstDataRow)),
                            kSource);
+    }
 
     std::array<double, kSheetColumns> widths{};
     auto fit = [&](int sheetColumn, const QString& text) {
@@ -178,11 +201,12 @@ void WriteStatementWorkbook(const QString& path, const StatementRows& rows, cons
             }
         }
     }
-    // Every cell bold, the empty ones included; the widths as the contents need. The column
-    // settings go ahead of the rows in the file, but the library places them there on closing.
+    // The statement's columns bold, their empty cells included, and as wide as their contents
+    // need; the columns after them keep the sheet's defaults, so the used range ends with the
+    // statement. The column settings go ahead of the rows in the file, but the library places
+    // them there on closing.
     for (int c = 0; c < kSheetColumns; ++c)
         check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths[size_t(c)], bold));
-    check(worksheet_set_column(ws, kSheetColumns, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH, bold));
 
     guard.wb = nullptr;
     if (const lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) {

@@ -1,6 +1,7 @@
 #include "slips/statementstore.h"
 
 #include "slips/likepattern.h"
+#include "slips/weighing.h"
 
 #include "core/dbmodule.h"
 #include "core/numbers.h"
@@ -26,14 +27,33 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
+// The widest numbers the slip boxes take: 9 digits and 3 decimals, a net weight negative (which
+// is also wider than any charge shown in cents), slip numbers up to the largest long integer.
+constexpr const char* kWidestAmount = "-999999999.999";
+constexpr const char* kWidestSlipNo = "2147483647";
+
 const StatementColumnInfo kColumns[kStatementColumns] = {
-    {"VoucherID", 0, kLeft},        {"Arr. Dt.", 1300, kCentre},     {"Out Dt.", 1300, kLeft},
-    {"Gr/Tare", 1000, kLeft},       {"Slip No.", 1000, kCentre},     {"Gross Wt.", 1200, kRight},
-    {"Tare Wt.", 1200, kRight},     {"Bags Wt.", 1200, kRight},      {"Net Wt", 1200, kRight},
-    {"Bags", 1200, kRight},         {"WPB", 1000, kRight},           {"Vehicle No", 1440, kLeft},
-    {"Supplier", 1440, kLeft},      {"Item", 1500, kRight},          {"Buyer", 1500, kLeft},
-    {"1st Charges", 1500, kRight},  {"2nd Charges", 1500, kRight},   {"Arr. Time", 1200, kLeft},
-    {"Out Time", 1200, kLeft},      {"Challan No.", 1500, kLeft},    {"Gate Pass No.", 1500, kLeft},
+    {"VoucherID", 0, kLeft},
+    {"Arr. Dt.", 1300, kCentre},
+    {"Out Dt.", 1300, kLeft},
+    {"Gr/Tare", 1000, kLeft},
+    {"Slip No.", 1000, kCentre, kWidestSlipNo},
+    {"Gross Wt.", 1200, kRight, kWidestAmount},
+    {"Tare Wt.", 1200, kRight, kWidestAmount},
+    {"Bags Wt.", 1200, kRight, kWidestAmount},
+    {"Net Wt", 1200, kRight, kWidestAmount},
+    {"Bags", 1200, kRight, kWidestAmount},
+    {"WPB", 1000, kRight, kWidestAmount},
+    {"Vehicle No", 1440, kLeft},
+    {"Supplier", 1440, kLeft},
+    {"Item", 1500, kRight},
+    {"Buyer", 1500, kLeft},
+    {"1st Charges", 1500, kRight, kWidestAmount},
+    {"2nd Charges", 1500, kRight, kWidestAmount},
+    {"Arr. Time", 1200, kLeft},
+    {"Out Time", 1200, kLeft},
+    {"Challan No.", 1500, kLeft},
+    {"Gate Pass No.", 1500, kLeft},
 };
 
 // The query's columns, in list order.
@@ -313,6 +333,7 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
     out.slips_.reserve(size_t(inRange));
     out.text_.reserve(size_t(inRange) * 96);
     long double sums[StatementRows::kNumbers] = {};
+    qint64 firstCents = 0, secondCents = 0;
     qint64 done = 0;
     const qint64 step = std::max<qint64>(1024, inRange / 200);
     if (progress) progress(0, inRange);
@@ -348,15 +369,27 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
         };
         for (int i = 0; i < StatementRows::kNumbers; ++i) {
             const int c = numberColumns[i];
-            // A pending slip has no net weight yet, whatever an older save stored there.
-            if (c == colNetWt && state == SlipState::Pending) {
-                s.numbers[i] = 0;
-                continue;
-            }
             const int type = sqlite3_value_type(v[c]);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
                 s.numbers[i] = sqlite3_value_double(v[c]);
-                sums[i] += s.numbers[i];
+                if (c == colNetWt && state == SlipState::Pending)
+                    s.numbers[i] = StoredNetWeight(numberOf(colGrossWt), numberOf(colTareWt),
+                                                   numberOf(colBagsWt), s.numbers[i]);
+                if (c == colFirstCharges || c == colSecondCharges) {
+                    // Money: the amount in cents that the slip printed, totalled in cents.
+                    const std::optional<qint64> cents = Cents(s.numbers[i]);
+                    if (!cents) {
+                        s.numbers[i] = kNull;
+                        keepOdd(c);
+                        continue;
+                    }
+                    s.numbers[i] = CentsAmount(*cents);
+                    qint64& total = c == colFirstCharges ? firstCents : secondCents;
+                    if (__builtin_add_overflow(total, *cents, &total))
+                        throw RuntimeError(6, QStringLiteral("Overflow"), kSource);
+                } else {
+                    sums[i] += s.numbers[i];
+                }
             } else {
                 s.numbers[i] = kNull;
                 if (type != SQLITE_NULL) keepOdd(c);
@@ -397,9 +430,10 @@ StatementRows StatementStore::run(const StatementFilter& filter, const Progress&
     t.bagsWt = double(sums[3]);
     t.netWt = double(sums[4]);
     t.bags = double(sums[5]);
-    t.firstCharges = double(sums[7]);
-    t.secondCharges = double(sums[8]);
-    t.collection = double(sums[7] + sums[8]);
+    t.firstCents = firstCents;
+    t.secondCents = secondCents;
+    if (__builtin_add_overflow(firstCents, secondCents, &t.collectionCents))
+        throw RuntimeError(6, QStringLiteral("Overflow"), kSource);
     return out;
 }
 

@@ -41,6 +41,8 @@ struct StatementColumnInfo {
     const char* header;
     int widthTwips;  // 1440 to the inch; 0 hides the column
     Qt::Alignment alignment;
+    // For a number column, the widest value a slip's box takes, which the column shows whole.
+    const char* widest = nullptr;
 };
 const StatementColumnInfo& statementColumn(int column);
 
@@ -62,6 +64,8 @@ struct StatementFilter {
     bool clear = true;
 };
 
+// The charges are money: sums of the listed slips' charges in cents (Cents), each slip's as
+// its list row and its printed slip show it.
 struct StatementTotals {
     qint64 slips = 0;
     double grossWt = 0;
@@ -69,9 +73,9 @@ struct StatementTotals {
     double bagsWt = 0;
     double netWt = 0;
     double bags = 0;
-    double firstCharges = 0;
-    double secondCharges = 0;
-    double collection = 0;
+    qint64 firstCents = 0;
+    qint64 secondCents = 0;
+    qint64 collectionCents = 0;
 };
 
 // One cell as a spreadsheet takes it.
@@ -91,8 +95,9 @@ public:
     qint64 size() const { return qint64(slips_.size()); }
     bool isEmpty() const { return slips_.empty(); }
     double voucherId(qint64 row) const { return double(slips_[size_t(row)].voucherId); }
-    // The cell as the list shows it: numbers in plain digits, charges with two decimals, dates
-    // as dd-MM-yyyy, Null as the empty text.
+    // The cell as the list shows it: numbers in plain digits, charges in cents with two
+    // decimals, dates as dd-MM-yyyy, Null as the empty text. A stored charge that is no money
+    // (beyond the cents a number holds) shows as stored, like a text, and counts in no total.
     QString text(qint64 row, int column) const;
     // The cell as a value for the spreadsheet (columns 1 to 20).
     StatementCell cell(qint64 row, int column) const;
@@ -106,7 +111,7 @@ private:
     friend class StatementStore;
     enum { kNumbers = 9, kTexts = 9 };
     struct Slip {
-        double numbers[kNumbers];  // NaN for Null and for a stored text
+        double numbers[kNumbers];  // NaN for Null and for a stored text; charges rounded to cents
         qint64 voucherId;
         qint32 fromDay;  // Julian day, or kNullDate / kOddDate
         qint32 toDay;

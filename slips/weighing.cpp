@@ -51,6 +51,17 @@ std::optional<QString> WeightInFrame(const QString& frame) {
     return six;
 }
 
+double StoredNetWeight(double gross, double tare, double bagsWeight, double storedNet) {
+    if (!IsPending(gross, tare)) return storedNet;
+    // Computed as those versions did: in double precision, or later in thousandths.
+    const auto g = Thousandths(gross);
+    const auto t = Thousandths(tare);
+    const auto bw = Thousandths(bagsWeight);
+    const bool fromWeights = storedNet == (gross - tare) - bagsWeight ||
+                             (g && t && bw && storedNet == double(*g - *t - *bw) / 1000.0);
+    return fromWeights ? 0 : storedNet;
+}
+
 QString KindText(WeightKind kind) {
     return kind == WeightKind::Gross ? QStringLiteral("Gross") : QStringLiteral("Tare");
 }

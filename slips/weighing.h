@@ -27,6 +27,12 @@ std::optional<double> NetWeight(double gross, double tare, double bagsWeight);
 // the line, a status text): such a frame is no reading.
 std::optional<QString> WeightInFrame(const QString& frame);
 
+// The net weight a stored slip has, as it is shown, printed and listed: its stored net, except
+// that a pending slip has only a net typed for it. Earlier versions stored for every pending
+// slip the net its weights gave (its one weight less the bags weight), which is no net; that,
+// like 0, gives 0.
+double StoredNetWeight(double gross, double tare, double bagsWeight, double storedNet);
+
 // The two weights of a slip.
 enum class WeightKind { Gross, Tare };
 // "Gross" or "Tare", as the kind box and the GrossTare field write them.

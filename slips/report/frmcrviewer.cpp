@@ -18,7 +18,7 @@
 
 namespace tolvane {
 
-frmCRViewer::frmCRViewer() {
+frmCRViewer::frmCRViewer(std::optional<QVector<Row>> staged) : staged_(std::move(staged)) {
     setObjectName(QStringLiteral("frmCRViewer"));
     CRViewer1 = named(new ReportViewer(this), "CRViewer1");
     cmdClose = makeButton(this, "cmdClose", QStringLiteral("&Close"), "window-close");
@@ -55,9 +55,13 @@ void frmCRViewer::Form_Load() {
         if (modVoucherModify::ReportId == modVoucherModify::kReportFile) {
             OpenReportFromFile(modVoucherModify::ReportParam1, modVoucherModify::ReportParam2);
         } else if (modVoucherModify::ReportId == modVoucherModify::kBuiltInSlip) {
-            dbModule::OpenPrintingDatabase();
-            CRViewer1->setReport(BuiltInSlipLayout(),
-                                 ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
+            if (staged_) {
+                CRViewer1->setReport(BuiltInSlipLayout(), *staged_);
+            } else {
+                dbModule::OpenPrintingDatabase();
+                CRViewer1->setReport(BuiltInSlipLayout(),
+                                     ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
+            }
         }
         CRViewer1->showReport();
     }
@@ -65,9 +69,10 @@ void frmCRViewer::Form_Load() {
 }
 
 void frmCRViewer::OpenReportFromFile(const QString& fileName, const QString& table) {
-    reportConnection_ = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
+    if (!staged_)
+        reportConnection_ = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
     const ReportLayout layout = LoadLayoutFile(ProgramPath(fileName));
-    CRViewer1->setReport(layout, ReportRows(*reportConnection_, table));
+    CRViewer1->setReport(layout, staged_ ? *staged_ : ReportRows(*reportConnection_, table));
 }
 
 void frmCRViewer::resizeEvent(QResizeEvent* e) {
@@ -96,8 +101,8 @@ void frmCRViewer::Timer1_Timer() {
 
 void frmCRViewer::cmdClose_Click() { CloseForm(this); }
 
-void ShowReportViewer() {
-    auto* viewer = new frmCRViewer;
+void ShowReportViewer(std::optional<QVector<Row>> staged) {
+    auto* viewer = new frmCRViewer(std::move(staged));
     try {
         viewer->Form_Load();
     } catch (...) {

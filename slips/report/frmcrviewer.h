@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QTimer;
@@ -18,7 +19,8 @@ class ReportViewer;
 class frmCRViewer : public QWidget {
     Q_OBJECT
 public:
-    frmCRViewer();
+    // With staged rows the report is fed with them instead of its table's rows.
+    explicit frmCRViewer(std::optional<QVector<Row>> staged = std::nullopt);
     ~frmCRViewer() override;
 
     QPushButton* cmdClose = nullptr;
@@ -42,12 +44,15 @@ private:
     void OpenReportFromFile(const QString& fileName, const QString& table);
     void Form_Resize();
 
+    std::optional<QVector<Row>> staged_;
     std::shared_ptr<Database> reportConnection_;
     int finalCalls_ = 0;
 };
 
-// Opens a new preview window on the report the hand-over values name.
-void ShowReportViewer();
+// Opens a new preview window on the report the hand-over values name, fed with the rows of the
+// table they name, or with a print's staged rows: those the print read back when it staged its
+// slip, so that the preview shows that slip and no other desk's.
+void ShowReportViewer(std::optional<QVector<Row>> staged = std::nullopt);
 // The preview of the user's layout that the window's own print path opens, on its own.
 void ShowPrintPreviewDialog(const ReportLayout& layout, const QVector<Row>& rows);
 

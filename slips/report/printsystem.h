@@ -18,7 +18,9 @@ struct PrinterSetup {
 using JobOptions = QList<QPair<QByteArray, QByteArray>>;
 
 // The system's print service (CUPS): which printers there are, whether one takes jobs, and
-// handing it a job. Tests install their own and answer as a print service would.
+// handing it a job. Each call waits for the service a few seconds at most: a service that does
+// not answer in that time is a run-time error (482) that says so. Tests install their own and
+// answer as a print service would.
 class PrintSystem {
 public:
     virtual ~PrintSystem() = default;

@@ -281,6 +281,7 @@ ReportLayout ParseLayout(const QByteArray& json, const QString& src) {
         item.fill = colour(o, "fill", src, where, QColor());
         item.ifAll = fieldList(o, "ifAll", src, where);
         item.ifNotAll = fieldList(o, "ifNotAll", src, where);
+        item.ifNone = fieldList(o, "ifNone", src, where);
         layout.items.push_back(item);
     }
     return layout;
@@ -306,6 +307,7 @@ ReportLayout BuiltInSlipLayout() {
 bool ItemShown(const ReportItem& item, const Row& data) {
     const auto has = [&](const QString& f) { return present(data, f); };
     if (!std::all_of(item.ifAll.cbegin(), item.ifAll.cend(), has)) return false;
+    if (std::any_of(item.ifNone.cbegin(), item.ifNone.cend(), has)) return false;
     return item.ifNotAll.isEmpty() ||
            !std::all_of(item.ifNotAll.cbegin(), item.ifNotAll.cend(), has);
 }

@@ -30,10 +30,12 @@ struct ReportItem {
     double lineWidth = 0.3;  // mm
     QColor color = Qt::black;
     QColor fill;             // Box: invalid means no fill
-    // Drawn only when every field named in ifAll holds a value that is neither empty nor 0, and
-    // only when some field named in ifNotAll does not (a slip still waiting for a weighing).
+    // Drawn only when every field named in ifAll holds a value that is neither empty nor 0, only
+    // when some field named in ifNotAll does not (a slip still waiting for a weighing), and only
+    // when no field named in ifNone does.
     QStringList ifAll;
     QStringList ifNotAll;
+    QStringList ifNone;
 };
 
 struct ReportLayout {
@@ -54,7 +56,7 @@ ReportLayout BuiltInSlipLayout();
 // The text a field item shows for a data row: its words and the value, or nothing at all when
 // the value is empty, so that no label stands without its value.
 QString FieldText(const ReportItem& item, const Row& data);
-// Whether the item is drawn for the data row (its ifAll and ifNotAll conditions).
+// Whether the item is drawn for the data row (its ifAll, ifNotAll and ifNone conditions).
 bool ItemShown(const ReportItem& item, const Row& data);
 
 // Draws one page of the layout filled from the row. The painter is on a device whose page

@@ -107,6 +107,9 @@ bool PrintReportWithDialog(const ReportLayout& layout, const QVector<Row>& rows,
         WriteReportPdf(layout, rows, pdf);
         return true;
     }
+    // Asked first within its bound: Qt's print dialog asks the service on the window's thread
+    // and would wait minutes for one that does not answer.
+    printSystem().setup();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(layout.name);
     // One page a row: the dialog offers them as a page range.

@@ -14,7 +14,9 @@ struct ReportLayout;
 
 // "The printer": the system's default printer, or the PDF file TOLVANE_PRINT_PDF names. Every
 // print of the program goes through here. A print that the print system does not take is a
-// run-time error (482) naming the printer and the cause; nothing is printed then.
+// run-time error (482) naming the printer and the cause; nothing is printed then. So is a print
+// service that does not answer within a few seconds: the print service is asked before any
+// printer or print dialog is made.
 
 // Prints the report on the default printer, without asking. Without a default printer the error
 // says why: no print service, no printer, or printers of which none is the default.

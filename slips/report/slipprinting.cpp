@@ -21,6 +21,13 @@ double slipNumber(const QString& text) {
     return v;
 }
 
+// A charge as the slip prints it, in cents; one no cents can hold is refused as a value of the
+// wrong kind would be.
+qint64 chargeCents(double charge) {
+    if (const std::optional<qint64> cents = Cents(charge)) return *cents;
+    throw RuntimeError(6, QStringLiteral("Overflow"), QStringLiteral("Printing"));
+}
+
 QVariant companyField(const std::optional<Row>& company, const char* name) {
     if (!company) return QVariant();
     const int i = company->indexOf(QString::fromLatin1(name));
@@ -28,57 +35,26 @@ QVariant companyField(const std::optional<Row>& company, const char* name) {
 }
 }  // namespace
 
-PrintedSlip PrintedSlipOf(const Row& stored) {
-    const auto text = [&stored](const char* name) {
-        const QVariant& v = stored.value(QString::fromLatin1(name));
-        return isNull(v) ? QString() : v.toString();
-    };
-    const auto number = [&stored](const char* name) {
-        return stored.value(QString::fromLatin1(name)).toDouble();
-    };
-    const auto date = [&stored](const char* name) {
-        return storedToDateTime(stored.value(QString::fromLatin1(name))).date();
-    };
-    PrintedSlip p;
-    p.grossTare = text("GrossTare");
-    p.vchNo = NumberForm(number("VchNo"));
-    p.grossWt = number("GrossWt");
-    p.tareWt = number("TareWt");
-    p.bagsWt = number("BagsWt");
-    p.netWt = number("NetWt");
-    p.firstCharges = number("FirstCharges");
-    p.secondCharges = number("SecondCharges");
-    p.bags = number("Bags");
-    p.wpb = number("WPB");
-    p.vehicleNo = text("VehicleNo");
-    p.supplierName = text("SupplierName");
-    p.buyerName = text("BuyerName");
-    p.itemName = text("ItemName");
-    p.fromDate = date("FromDate");
-    p.toDate = date("ToDate");
-    p.fromTime = text("FromTime");
-    p.toTime = text("ToTime");
-    p.challanNo = text("PurchaseBillNo");
-    p.gatePassNo = text("GRRRNo");
-    return p;
-}
-
 Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
-    // The total is the sum of the two charges as the slip and the statement show them, each to
-    // two decimals, so that the printed amounts add up.
+    // The charges are money, in cents as the statement, its export and the daily summary take
+    // them too; the total is their sum, so the printed amounts add up in every layout.
+    const qint64 first = chargeCents(s.firstCharges);
+    const qint64 second = chargeCents(s.secondCharges);
     const QString dmy = QStringLiteral("dd-MM-yyyy");
+    // A slip waiting for a weight has had no second weighing: none is staged, so that no
+    // layout can print one.
+    const bool pending = s.grossWt == 0 || s.tareWt == 0;
     return {
         {QStringLiteral("T1"), s.grossTare},
         {QStringLiteral("N1"), slipNumber(s.vchNo)},
         {QStringLiteral("N2"), s.grossWt},
         {QStringLiteral("N3"), s.tareWt},
         {QStringLiteral("N4"), s.bagsWt},
-        {QStringLiteral("N5"), s.firstCharges},
-        {QStringLiteral("N6"), s.secondCharges},
+        {QStringLiteral("N5"), CentsAmount(first)},
+        {QStringLiteral("N6"), CentsAmount(second)},
         {QStringLiteral("N7"), s.bags},
         {QStringLiteral("N8"), s.wpb},
-        {QStringLiteral("N9"),
-         Val(TwoDecimals(s.firstCharges)) + Val(TwoDecimals(s.secondCharges))},
+        {QStringLiteral("N9"), CentsAmount(first + second)},
         {QStringLiteral("N10"), s.netWt},
         {QStringLiteral("T2"), s.vehicleNo},
         {QStringLiteral("T3"), s.supplierName},
@@ -86,8 +62,8 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
         {QStringLiteral("T5"), s.itemName},
         {QStringLiteral("T6"), s.fromDate.toString(dmy)},
         {QStringLiteral("T7"), s.fromTime},
-        {QStringLiteral("T8"), s.toDate.toString(dmy)},
-        {QStringLiteral("T9"), s.toTime},
+        {QStringLiteral("T8"), pending ? QString() : s.toDate.toString(dmy)},
+        {QStringLiteral("T9"), pending ? QString() : s.toTime},
         {QStringLiteral("T10"), s.challanNo},
         {QStringLiteral("T11"), s.gatePassNo},
         {QStringLiteral("C1"), companyField(company, "CompanyName")},
@@ -103,16 +79,19 @@ Fields PrintingFields(const PrintedSlip& s, const std::optional<Row>& company) {
     };
 }
 
-void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
+QVector<Row> StagePrinting(Database& printing, Database& company, const PrintedSlip& slip) {
     const auto companyRow = FirstCompanyRow(company);
     if (!companyRow)
         throw RuntimeError(err::NoCurrentRecord, QStringLiteral("No current record."), QStringLiteral("Printing"));
     const Fields fields = PrintingFields(slip, companyRow);
-    // Emptied and refilled together: a failed print leaves the previous row.
+    // Emptied and refilled together: a failed print leaves the previous row. Read back while
+    // the write lock is held, so that no other desk's slip can take this one's place.
     Transaction tx(printing);
     printing.execute(QStringLiteral("DELETE FROM Printing"));
     printing.addRow(QStringLiteral("Printing"), fields);
+    QVector<Row> staged = ReportRows(printing, QStringLiteral("Printing"));
     tx.commit();
+    return staged;
 }
 
 PrintRoute ChooseRoute(const ProgramOptions& options) {
@@ -134,34 +113,32 @@ QVector<Row> ReportRows(Database& db, const QString& table) {
 
 void PrintSlipByRoute(const PrintedSlip& slip) {
     dbModule::OpenPrintingDatabase();
-    StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
+    // Every route prints these rows: Printing is shared by every desk on the program folder,
+    // and read again it may already hold another desk's slip.
+    const QVector<Row> staged = StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
     switch (ChooseRoute(ReadOptions(dbModule::Company()))) {
     case PrintRoute::FileByControl: {
         // The user's layout through the window's own print path: printer or its own preview.
         const ReportLayout layout = LoadLayoutFile(ProgramPath(QStringLiteral("WeightSlip.rpt")));
-        auto data = Database::open(ProgramPath(QString::fromLatin1(kPrintingDbFile)));
-        const QVector<Row> rows = ReportRows(*data, QStringLiteral("Printing"));
         const auto again = FindOptions(dbModule::Company());
         if (again && again->directToPrinter)
-            PrintReport(layout, rows);
+            PrintReport(layout, staged);
         else
-            ShowPrintPreviewDialog(layout, rows);
+            ShowPrintPreviewDialog(layout, staged);
         break;
     }
     case PrintRoute::FileInViewer:
         modVoucherModify::ReportParam1 = QStringLiteral("WeightSlip.rpt");
         modVoucherModify::ReportParam2 = QStringLiteral("Printing");
         modVoucherModify::ReportId = modVoucherModify::kReportFile;
-        ShowReportViewer();
+        ShowReportViewer(staged);
         break;
-    case PrintRoute::BuiltInToPrinter: {
-        dbModule::OpenPrintingDatabase();
-        PrintReport(BuiltInSlipLayout(), ReportRows(dbModule::Printing(), QStringLiteral("Printing")));
+    case PrintRoute::BuiltInToPrinter:
+        PrintReport(BuiltInSlipLayout(), staged);
         break;
-    }
     case PrintRoute::BuiltInInViewer:
         modVoucherModify::ReportId = modVoucherModify::kBuiltInSlip;
-        ShowReportViewer();
+        ShowReportViewer(staged);
         break;
     }
 }

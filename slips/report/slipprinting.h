@@ -9,7 +9,7 @@ class QPagedPaintDevice;
 
 namespace tolvane {
 
-// A slip as it is printed.
+// A slip as its window shows it at the moment it is printed.
 struct PrintedSlip {
     QString grossTare;   // "Gross" or "Tare"
     QString vchNo;       // the slip-number box's text
@@ -21,14 +21,14 @@ struct PrintedSlip {
     QString challanNo, gatePassNo;
 };
 
-// A stored Voucher row as it is printed: every value as stored, a Null text as the empty one.
-PrintedSlip PrintedSlipOf(const Row& stored);
-
-// The row a print stages in Printing. The total charges (N9) add the two charges as they are
-// shown, each rounded to two decimals.
+// The row a print stages in Printing. The charges (N5, N6) are staged in cents (Cents) and their
+// total (N9) is the sum of those, so every layout prints the amounts the statement totals. A
+// pending slip (a weight still 0) stages no second weighing: its date and time are empty.
 Fields PrintingFields(const PrintedSlip& slip, const std::optional<Row>& company);
-// Empties Printing and writes the slip's row, as one unit.
-void StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
+// Empties Printing, writes the slip's row and reads the table back, as one unit: the rows
+// returned are this print's own, whatever another desk stages meanwhile, so the report is fed
+// with them and never reads the table again.
+QVector<Row> StagePrinting(Database& printing, Database& company, const PrintedSlip& slip);
 
 struct ProgramOptions;
 
@@ -37,7 +37,8 @@ enum class PrintRoute { FileByControl, FileInViewer, BuiltInToPrinter, BuiltInIn
 // or the preview window), or the built-in slip straight to the printer or into the preview.
 PrintRoute ChooseRoute(const ProgramOptions& options);
 
-// Stages the slip and prints it by the route the settings choose. Errors are raised.
+// Stages the slip and prints it by the route the settings choose, each route with the rows
+// the staging read back. Errors are raised.
 void PrintSlipByRoute(const PrintedSlip& slip);
 
 // The rows of a table of the printing database, for a report.

@@ -7,6 +7,7 @@
 #include "core/passwordhash.h"
 
 #include <QCheckBox>
+#include <QTreeWidget>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,25 @@ inline void update(QWidget* w) {
 
 inline QCheckBox* check(QWidget* w, const char* name) {
     return child<QCheckBox>(w, name);
+}
+
+// Picks an item of a drop-down list by keys.
+inline void choose(QComboBox* list, const QString& item) {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    while (list->currentText() != item && list->currentIndex() < list->count() - 1)
+        QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), item);
+}
+
+// Double-clicks the row of the positions window's list that shows name, as the user opens it.
+inline void openPosition(QWidget* w, const QString& name) {
+    auto* lv = child<QTreeWidget>(w, "lv1");
+    const auto found = lv->findItems(name, Qt::MatchExactly, 1);
+    if (found.isEmpty()) qFatal("no row %s", qPrintable(name));
+    const QPoint at = lv->visualItemRect(found.first()).center();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
 }
 
 // Types text key by key, each key giving one character, as a keyboard with those letters does;

@@ -24,7 +24,7 @@ private slots:
     // The four shown fields are stored as typed; the rest of the row stays as stored, Nulls
     // included; the boxes then show the stored row.
     void updateWritesTheShownFields() {
-        Env env;
+        AccountsEnv env;
         env.db().execute(
             "UPDATE Company SET TANNo = 'DELA12345B', Add5 = 'Mall Road', "
             "Website = NULL, DealsIn = NULL");
@@ -68,7 +68,7 @@ private slots:
     void name() {
         QFETCH(QString, name);
         QFETCH(bool, refused);
-        Env env;
+        AccountsEnv env;
         auto w = openForm<frmCompany>();
         typeInto(box(w.get(), "txtCity"), "Khanna");
         typeInto(box(w.get(), "txtCompanyName"), name);
@@ -92,7 +92,7 @@ private slots:
     // The window edits the first row of a table that holds several, and an empty table gets no
     // row: an error box at opening and another at Update.
     void whichRow() {
-        Env env;
+        AccountsEnv env;
         env.db().addRow("Company", {{"CompanyName", "Second Co"}, {"City", "Patiala"}});
         auto w = openForm<frmCompany>();
         QCOMPARE(box(w.get(), "txtCompanyName")->text(), QString("Sunrise Weighbridge"));
@@ -104,7 +104,7 @@ private slots:
             "SELECT 1 FROM Company WHERE CompanyName = 'Second Co' AND City = 'Patiala'"));
     }
     void emptyTable() {
-        Env env;
+        AccountsEnv env;
         env.db().execute("DELETE FROM Company");
         auto w = openForm<frmCompany>();
         const QString noRow = ErrorBoxText(3021, "No current record.", ErrorBoxForm::First);
@@ -120,7 +120,7 @@ private slots:
     // Typing stops at 50 characters and skips ' # [ ] in the name; a longer stored text is
     // shown and stored whole.
     void typing() {
-        Env env;
+        AccountsEnv env;
         const QString longName = QString(60, QLatin1Char('W'));
         env.db().execute("UPDATE Company SET CompanyName = ?", {longName});
         auto w = openForm<frmCompany>();
@@ -168,7 +168,7 @@ private slots:
 
     // The next slip printed after an update carries the new name and address.
     void nextPrintedSlip() {
-        Env env;
+        AccountsEnv env;
         env.setOption("OT2", "Y");
         auto company = openForm<frmCompany>();
         typeInto(box(company.get(), "txtCompanyName"), "Gill Dharam Kanda");

@@ -145,7 +145,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QVariant, saved);
         QFETCH(bool, commaLocale);
-        Env env;
+        AccountsEnv env;
         DefaultLocale locale(commaLocale ? QLocale(QLocale::German, QLocale::Germany)
                                          : QLocale::c());
         env.setOption(field, stored);
@@ -160,7 +160,7 @@ private slots:
     // Fields that once ended the load on a Null are read like the others: the weighbridge and
     // SMS settings after them still load, and a save keeps them.
     void nullNeverStopsTheLoad() {
-        Env env;
+        AccountsEnv env;
         const QStringList formerStops = {"AllowRestrictedEntries",
                                          "PrintCompanyName",
                                          "MaintainBillingDetails",
@@ -208,7 +208,7 @@ private slots:
     // Edits by keys and clicks reach the row; the time goes into the one VatJournal row, which
     // the first save adds and the second rewrites.
     void savesWhatIsShown() {
-        Env env;
+        AccountsEnv env;
         QCOMPARE(times(env).recordCount(), 0);
         auto w = openForm<frmOptions>();
         QDateTimeEdit* time = child<QDateTimeEdit>(w.get(), "dtpTime");
@@ -247,7 +247,7 @@ private slots:
 
     // A stored time shows in the picker and survives a save unchanged, its date part too.
     void storedTime() {
-        Env env;
+        AccountsEnv env;
         env.db().addRow("VatJournal", {{"Date", "2001-01-01 18:30:05"}});
         auto w = openForm<frmOptions>();
         QCOMPARE(child<QDateTimeEdit>(w.get(), "dtpTime")->time(), QTime(18, 30, 5));
@@ -266,7 +266,7 @@ private slots:
     }
     void failingSave() {
         QFETCH(QString, how);
-        Env env;
+        AccountsEnv env;
         auto w = openForm<frmOptions>();
         tick(w.get(), "chkOT2");
         QVERIFY(child<QCheckBox>(w.get(), "chkOT2")->isChecked());
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, mobile);
         QFETCH(bool, saved);
         QFETCH(QString, storedMobile);
-        Env env;
+        AccountsEnv env;
         env.setOption("OT33", "");
         env.db().addRow("VatJournal", {{"Date", "2001-01-01 18:30:00"}});
         auto w = openForm<frmOptions>();
@@ -361,7 +361,7 @@ private slots:
 
     // Enter moves on and stores nothing; closing without a save leaves the row as it was.
     void keysAndClose() {
-        Env env;
+        AccountsEnv env;
         auto w = openForm<frmOptions>();
         QLineEdit* mobile = box(w.get(), "txtOwnerMobile");
         typeInto(mobile, "9876543210");
@@ -392,7 +392,7 @@ private slots:
     void baudRateTyped() {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        Env env;
+        AccountsEnv env;
         auto w = openForm<frmOptions>();
         typeBaudRate(w.get(), typed);
         QCOMPARE(combo(w.get(), "cboBaudRate")->currentText(), kept);
@@ -402,9 +402,10 @@ private slots:
     }
 
     // Save refuses a rate that a port cannot use, typed or loaded, naming the box, and writes
-    // nothing; the lowest and highest rates are taken.
+    // nothing; the lowest and highest rates are taken. An emptied box is refused too: it would
+    // be read as 9600 without a word.
     void baudRateUnusable_data() {
-        QTest::addColumn<QString>("stored");  // as loaded; typed over unless empty
+        QTest::addColumn<QString>("stored");  // as loaded; when empty the box is typed over
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("usable");
         // clang-format off
@@ -416,18 +417,19 @@ private slots:
         QTest::newRow("beyond a whole number") << "" << "99999999999" << false;
         QTest::newRow("letters stored earlier") << "96O0" << "" << false;
         QTest::newRow("blank stored earlier") << " 9600" << "" << false;
+        QTest::newRow("emptied") << "" << "" << false;
         // clang-format on
     }
     void baudRateUnusable() {
         QFETCH(QString, stored);
         QFETCH(QString, typed);
         QFETCH(bool, usable);
-        Env env;
+        AccountsEnv env;
         if (!stored.isEmpty()) env.setOption("OT34", stored);
         auto w = openForm<frmOptions>();
-        if (!typed.isEmpty()) typeBaudRate(w.get(), typed);
+        if (stored.isEmpty()) typeBaudRate(w.get(), typed);
         const QString shown = combo(w.get(), "cboBaudRate")->currentText();
-        QCOMPARE(shown, typed.isEmpty() ? stored : typed);
+        QCOMPARE(shown, stored.isEmpty() ? typed : stored);
         tick(w.get(), "chkOT2");
         update(w.get());
         if (usable) {
@@ -435,10 +437,11 @@ private slots:
             QCOMPARE(option(env, "OT34"), QVariant(typed));
             return;
         }
+        const QString what = shown.isEmpty() ? "The Baud Rate is empty"
+                                             : "The Baud Rate \"" + shown + "\" cannot be used";
         QCOMPARE(env.prompts.messageTexts(),
-                 QStringList{"The Baud Rate \"" + shown +
-                             "\" cannot be used: type a whole number from 50 to 4000000, such "
-                             "as 9600. Nothing was saved."});
+                 QStringList{what + ": type a whole number from 50 to 4000000, such as 9600. "
+                                    "Nothing was saved."});
         QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
         QCOMPARE(env.prompts.lastMessage().title, QString("SETTINGS"));
         QCOMPARE(QApplication::focusWidget(), combo(w.get(), "cboBaudRate"));
@@ -467,7 +470,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QTime, saved);
         QFETCH(QString, shown);
-        Env env;
+        AccountsEnv env;
         auto w = openForm<frmOptions>();
         QLineEdit* mobile = child<QLineEdit>(w.get(), "txtOwnerMobile");
         mobile->setFocus();
@@ -483,7 +486,7 @@ private slots:
 
     // Beside the port number: the device it opens here.
     void portDevice() {
-        Env env;
+        AccountsEnv env;
         qputenv("TOLVANE_COM3", "/dev/ttyUSB0");
         auto w = openForm<frmOptions>();
         QComboBox* port = combo(w.get(), "cboComPortWeight");

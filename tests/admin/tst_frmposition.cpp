@@ -20,16 +20,6 @@ QStringList listed(QWidget* w) {
     return names;
 }
 
-// Double-clicks the list row of that position, as the user opens it.
-void open(QWidget* w, const QString& name) {
-    QTreeWidget* lv = list(w);
-    const auto found = lv->findItems(name, Qt::MatchExactly, 1);
-    if (found.isEmpty()) qFatal("no row %s", qPrintable(name));
-    const QPoint at = lv->visualItemRect(found.first()).center();
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(lv->viewport(), Qt::LeftButton, {}, at);
-}
-
 // The ticked boxes of the three shown entries, as "Sales:Add" and so on.
 QStringList ticked(QWidget* w) {
     QStringList out;
@@ -184,6 +174,8 @@ private slots:
         QVERIFY(env.prompts.asked().isEmpty());
     }
 
+    // Each right shows as the program grants it: only an "N" denies, so a Null, a lower-case y
+    // and a missing rights row show as held. An update writes only the rights changed.
     void loadAndUpdate() {
         AccountsEnv env;
         env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "Clerk"}});
@@ -194,7 +186,7 @@ private slots:
         env.addRights("Clerk", "Order Totals", {QVariant(), QVariant(), QVariant(), Y, QVariant()});
         auto w = openForm<frmPosition>();
         QCOMPARE(listed(w.get()), (QStringList{"Clerk", "SUPER USER"}));
-        open(w.get(), "Clerk");
+        openPosition(w.get(), "Clerk");
         QLineEdit* name = box(w.get(), "txtPositionName");
         QCOMPARE(name->text(), QString("Clerk"));
         QVERIFY(name->isReadOnly());
@@ -202,25 +194,49 @@ private slots:
         QCOMPARE(name->selectedText(), QString("Clerk"));
         QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Update"));
         QVERIFY(button(w.get(), "cmdDelete")->isEnabled());
-        QCOMPARE(ticked(w.get()), (QStringList{"Sales:Add", "Sales:View", "User:Modify"}));
+        QCOMPARE(ticked(w.get()),
+                 (QStringList{"Sales:Add", "Sales:Delete", "Sales:View", "Sales:Print",
+                              "Purchase:Add", "Purchase:Modify", "Purchase:Delete", "Purchase:View",
+                              "Purchase:Print", "User:Modify"}));
 
         tick(w.get(), "chkPurchaseView");
         tick(w.get(), "chkSalesAdd");
+        tick(w.get(), "chkUserAdd");
+        tick(w.get(), "chkUserAdd");  // and back: not changed
         click(button(w.get(), "cmdAdd"));
         QCOMPARE(env.prompts.messageTexts(), QStringList{"Position Updated Successfully"});
         QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&New"));
         QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
         QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Clerk'"),
                  qint64(5));
-        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Clerk'"),
-                 qint64(12));
-        QCOMPARE(rightsRow(env.db(), "Clerk", "Sales"), QString("NNNYN"));
-        QCOMPARE(rightsRow(env.db(), "Clerk", "Purchase"), QString("NNNYN"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Sales"), QString("NN-Yy"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Purchase"), QString("---N-"));
         QCOMPARE(rightsRow(env.db(), "Clerk", "User"), QString("NYNNN"));
-        // What the window does not show is written back as it was loaded.
+        // What the window does not show is never written again.
         QCOMPARE(rightsRow(env.db(), "Clerk", "Items"), QString("YYYYY"));
         QCOMPARE(rightsRow(env.db(), "Clerk", "Order Totals"), QString("---Y-"));
-        QCOMPARE(rightsRow(env.db(), "Clerk", "Bill Totals"), QString("---N-"));
+        QCOMPARE(rightsRow(env.db(), "Clerk", "Bill Totals"), QString("none"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Clerk'"),
+                 qint64(5));
+    }
+
+    // A name that can pass for SUPER USER is refused when typed, and one stored before shows in
+    // the list as what it is.
+    void lookAlikesOfSuperUser() {
+        AccountsEnv env;
+        const QString cyrillic = QString("SUP%1R US%1R").arg(QChar(0x0415));
+        env.addPosition(cyrillic);
+        auto w = openForm<frmPosition>();
+        QCOMPARE(listed(w.get()), (QStringList{"SUPER USER", "SUP[U+0415]R[U+0020]US[U+0415]R"}));
+        click(button(w.get(), "cmdAdd"));
+        typeText(box(w.get(), "txtPositionName"), QString("SUPER US%1R").arg(QChar(0x0415)));
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"The name \"SUPER[U+0020]US[U+0415]R\" can pass for SUPER USER, the "
+                             "position with every right: choose another name."});
+        QCOMPARE(env.prompts.lastMessage().title, QString("Can Not Create Position"));
+        QCOMPARE(button(w.get(), "cmdAdd")->text(), QString("&Save"));
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
     }
 
     void deletePosition() {
@@ -229,7 +245,7 @@ private slots:
         env.addRights("O'Hara", "Sales", {"Y", "Y", "Y", "Y", "Y"});
         env.addUser(2, "ravi", "o'hara");
         auto w = openForm<frmPosition>();
-        open(w.get(), "O'Hara");
+        openPosition(w.get(), "O'Hara");
         click(button(w.get(), "cmdDelete"));
         QCOMPARE(env.prompts.messageTexts(),
                  QStringList{"This Position has been used in users and can not be deleted"});
@@ -251,7 +267,7 @@ private slots:
         QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
 
         env.prompts.clear();
-        open(w.get(), "O'Hara");
+        openPosition(w.get(), "O'Hara");
         env.prompts.answer(Answer::Yes);
         click(button(w.get(), "cmdDelete"));
         QCOMPARE(env.prompts.messageTexts().last(), QString("Position Deleted"));
@@ -261,8 +277,8 @@ private slots:
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
     }
 
-    // Logged in as boss, a SUPER USER whom another program deletes or gives another position
-    // meanwhile: the positions window's save, update and delete write nothing.
+    // Logged in as boss, a SUPER USER whom another program deletes, gives another position or
+    // replaces meanwhile: the positions window's save, update and delete write nothing.
     void anAccountChangedMeanwhileWritesNothing_data() {
         QTest::addColumn<QString>("command");  // "new", "update" or "delete"
         QTest::addColumn<QString>("meanwhile");
@@ -272,6 +288,11 @@ private slots:
         QTest::newRow("new, moved") << "new" << moved;
         QTest::newRow("update, moved") << "update" << moved;
         QTest::newRow("delete, moved") << "delete" << moved;
+        // The usual way a super user is replaced: the new one takes the old one's number.
+        QTest::newRow("update, number given to a new account")
+            << "update" << "DELETE FROM Users WHERE UserName = 'boss'; INSERT INTO Users VALUES "
+                           "(2, 'chief', 'chief', 'SUPER USER', (SELECT Password FROM Users "
+                           "WHERE UserID = 1))";
         // clang-format on
     }
     void anAccountChangedMeanwhileWritesNothing() {
@@ -285,11 +306,12 @@ private slots:
             click(button(w.get(), "cmdAdd"));
             QTest::keyClicks(box(w.get(), "txtPositionName"), "Night Shift");
         } else {
-            open(w.get(), "Clerk");
+            openPosition(w.get(), "Clerk");
             tick(w.get(), "chkUserDelete");
         }
         env.prompts.answer(Answer::Yes);  // the delete question
-        Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword())->execute(meanwhile);
+        Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword())
+            ->executeScript(meanwhile + ";");
         const QStringList before = test::contents(env.db());
         click(button(w.get(), command == "delete" ? "cmdDelete" : "cmdAdd"));
         QCOMPARE(env.prompts.messageTexts().last(),

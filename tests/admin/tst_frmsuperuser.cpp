@@ -1,4 +1,5 @@
 #include "admin/frmsuperuser.h"
+#include "admin/frmusers.h"
 #include "core/settings.h"
 #include "tests/admin/adminfixture.h"
 
@@ -122,6 +123,55 @@ private slots:
         QCOMPARE(row->text("UserName"), done ? name : QString("ravi"));
         QCOMPARE(row->text("UserFullName"), QString(done ? "Ravi Kumar" : "ravi"));
         QCOMPARE(button(w.get(), "cmdUpdate")->text(), QString(done ? "&Search" : "&Update"));
+    }
+
+    // The logged-in super user boss changes their own name or password in either editor of
+    // users: the session goes on as that account, so the next write passes the account check,
+    // and the next login takes the new name and password.
+    void ownAccountChangedKeepsTheSession_data() {
+        QTest::addColumn<QString>("window");  // "users" or "editor"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        for (const char* window : {"users", "editor"}) {
+            QTest::addRow("%s: password", window) << window << "boss"
+                                                  << "new";
+            QTest::addRow("%s: name", window) << window << "Chief"
+                                              << "";
+            QTest::addRow("%s: name and password", window) << window << "Chief"
+                                                           << "new";
+        }
+    }
+    void ownAccountChangedKeepsTheSession() {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        AccountsEnv env("SUPER USER", 2);
+        env.addUser(2, "boss", "SUPER USER", "old");
+        std::unique_ptr<QWidget> w;
+        if (window == "users")
+            w = openForm<frmUsers>();
+        else
+            w = openForm<frmSuperUser>();
+        search(env, w.get(), "boss");
+        typeInto(box(w.get(), "txtUserName"), name);
+        typeInto(box(w.get(), "txtPassword"), password);
+        if (window == "editor") typeInto(box(w.get(), "txtConfirmPassword"), password);
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts(), QStringList{"User updated"});
+
+        click(button(w.get(), "cmdAdd"));
+        typeInto(box(w.get(), "txtUserName"), "meena");
+        if (window == "editor") typeInto(box(w.get(), "txtName"), "Meena");
+        typeInto(box(w.get(), "txtPassword"), "pw");
+        if (window == "editor") typeInto(box(w.get(), "txtConfirmPassword"), "pw");
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(env.prompts.messageTexts().last(), QString("New user has been added."));
+        QVERIFY(env.user("meena"));
+        QCOMPARE(modVoucherModify::CurrentUserPosition, QString("SUPER USER"));
+        const auto boss = UserStore::company().userNamed(name);  // as the login finds it
+        QVERIFY(boss);
+        QCOMPARE(boss->userId, qint64(2));
+        QVERIFY(VerifyPassword(boss->passwordHash, password.isEmpty() ? "old" : password));
     }
 
     void deleteKeepsTheLastUser() {

@@ -23,15 +23,6 @@ QStringList items(QComboBox* c) {
     return out;
 }
 
-// Picks an item of the list by keys.
-void choose(QComboBox* list, const QString& item) {
-    list->setFocus();
-    QTest::keyClick(list, Qt::Key_Home);
-    while (list->currentText() != item && list->currentIndex() < list->count() - 1)
-        QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentText(), item);
-}
-
 // Search with the name typed into the input box.
 void search(AccountsEnv& env, QWidget* w, const QString& name) {
     env.prompts.answerText(name);
@@ -108,6 +99,29 @@ private slots:
         click(button(w.get(), "cmdAdd"));
         QCOMPARE(items(positions(w.get())), offered);
         QCOMPARE(positions(w.get())->currentIndex(), 0);
+    }
+
+    // Positions stored before names were folded as now can pass for SUPER USER on screen: none
+    // is offered, and a user who holds one sees what it is, which an update keeps.
+    void lookAlikesOfSuperUser() {
+        AccountsEnv env;
+        addPositions(env);
+        const QString cyrillic = QString("SUP%1R US%1R").arg(QChar(0x0415));
+        env.addPosition(QString("SUPER") + QChar(0xa0) + "USER");
+        env.addPosition(cyrillic);
+        env.addUser(2, "ravi", cyrillic, "old");
+        auto w = openForm<frmUsers>();
+        click(button(w.get(), "cmdAdd"));
+        QCOMPARE(items(positions(w.get())), (QStringList{"Weigher", "Clerk", "SUPER USER"}));
+        env.prompts.answer(Answer::Yes);
+        QTest::keyClick(box(w.get(), "txtUserName"), Qt::Key_Escape);  // cancels the add
+
+        search(env, w.get(), "ravi");
+        QCOMPARE(positions(w.get())->currentText(), QString("SUP[U+0415]R[U+0020]US[U+0415]R"));
+        typeInto(box(w.get(), "txtPassword"), "new");
+        click(button(w.get(), "cmdUpdate"));
+        QCOMPARE(env.prompts.messageTexts().last(), QString("User updated"));
+        QCOMPARE(env.user("ravi")->text("UserPosition"), cyrillic);
     }
 
     void addUser() {

@@ -88,6 +88,10 @@ private slots:
         QTest::newRow("trailing blank") << "Clerk" << "Clerk " << true;
         QTest::newRow("blanks around, other case") << "Clerk" << "  cLERK\t" << true;
         QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
+        QTest::newRow("no-break space") << "Night Shift" << QString("Night") + QChar(0xa0) + "Shift" << true;
+        QTest::newRow("two blanks") << "Night Shift" << "Night  Shift" << true;
+        QTest::newRow("zero-width space") << "Clerk" << QString("Cle") + QChar(0x200b) + "rk" << true;
+        QTest::newRow("fullwidth letters") << "Clerk" << QString::fromUtf8("Ｃｌｅｒｋ") << true;
         // clang-format on
     }
     void namesAlike() {
@@ -102,7 +106,7 @@ private slots:
         QCOMPARE(store.nameTaken(typed), alike);
         env.addUser(2, "ravi", typed);
         QCOMPARE(store.heldByUser(stored), alike);
-        QCOMPARE(store.deletePosition(first.positionId),
+        QCOMPARE(store.deletePosition(first),
                  alike ? PositionStore::Outcome::HeldByUser : PositionStore::Outcome::Done);
         if (!alike) return;
         PositionRecord second;
@@ -112,6 +116,38 @@ private slots:
         QCOMPARE(env.db().scalar("SELECT PositionName FROM Position WHERE PositionId = ?",
                                  {first.positionId}),
                  QVariant(stored));
+    }
+
+    // No new position can pass for SUPER USER in a list, by letter case, blanks or letters of
+    // another script that look the same; SUPER USER itself may be made again once gone.
+    void namesThatPassForSuperUser_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("superUserStored");
+        QTest::addColumn<PositionStore::Outcome>("outcome");
+        const QString cyrillicE = QString(QChar(0x0415));
+        // clang-format off
+        QTest::newRow("SUPER USER") << "SUPER USER" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("in another case") << "Super User" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("with a no-break space") << QString("SUPER") + QChar(0xa0) + "USER" << true << PositionStore::Outcome::NameTaken;
+        QTest::newRow("with Cyrillic E") << "SUP" + cyrillicE + "R US" + cyrillicE + "R" << true << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("in another case, none stored") << "super user" << false << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("with Cyrillic E, none stored") << "SUP" + cyrillicE + "R USER" << false << PositionStore::Outcome::LooksLikeSuperUser;
+        QTest::newRow("SUPER USER again, none stored") << "SUPER USER" << false << PositionStore::Outcome::Done;
+        QTest::newRow("another name") << "SUPER USERS" << true << PositionStore::Outcome::Done;
+        // clang-format on
+    }
+    void namesThatPassForSuperUser() {
+        QFETCH(QString, name);
+        QFETCH(bool, superUserStored);
+        QFETCH(PositionStore::Outcome, outcome);
+        AccountsEnv env;
+        if (!superUserStored) env.db().execute("DELETE FROM Position");
+        PositionStore store = PositionStore::company();
+        PositionRecord rec;
+        rec.name = name;
+        QCOMPARE(store.addPosition(rec), outcome);
+        QCOMPARE(env.number("SELECT COUNT(*) FROM Position"),
+                 qint64(superUserStored ? 1 : 0) + (outcome == PositionStore::Outcome::Done));
     }
 
     // A name is stored without the blanks around it; a name of blanks is none.
@@ -132,42 +168,44 @@ private slots:
         QCOMPARE(env.number("SELECT COUNT(*) FROM Position"), qint64(2));
     }
 
-    void loadAndRewriteKeepWhatIsStored() {
+    // The rights show as the program grants them: only an "N" in the entry's first row denies.
+    // An update writes only the flags changed; the rows it does not change stay as stored.
+    void loadAndUpdateKeepWhatIsStored() {
         AccountsEnv env;
         env.db().addRow("Position", {{"PositionId", 5}, {"PositionName", "Clerk"}});
         const QVariant Y("Y"), N("N"), Null;
-        // "Purchase" has no row; a lower-case y and a Null tick nothing; the unseen entries
-        // hold a mix that must survive; a second "Sales" row is ignored.
+        // "Purchase" has no row; a lower-case y and a Null hold; the unseen entries hold a mix
+        // that must survive; a second "Sales" row is not the one the lookup reads.
         env.addRights("CLERK", "Sales", {Y, QVariant("y"), Null, Y, N});
         env.addRights("Clerk", "Sales", {N, N, N, N, N});
         env.addRights("Clerk", "User", {N, Y, N, N, N});
         env.addRights("Clerk", "Account Vouchers", {Y, N, Y, N, Y});
         env.addRights("Clerk", "Items", {Y, Y, Y, Y, Y});
-        env.addRights("Clerk", "Bill Totals", {Y, Y, Y, Y, Y});
+        env.addRights("Clerk", "Bill Totals", {Y, Y, Y, N, Y});
         PositionStore store = PositionStore::company();
         auto rec = store.position(5);
         QVERIFY(rec);
         QCOMPARE(rec->name, QString("Clerk"));
-        QCOMPARE(rec->rights[0], (EntryFlags{true, false, false, true, false}));
-        QCOMPARE(rec->rights[1], (EntryFlags{}));
+        QCOMPARE(rec->rights[0], (EntryFlags{true, true, true, true, false}));
+        QCOMPARE(rec->rights[1], (EntryFlags{true, true, true, true, true}));
         QCOMPARE(rec->rights[2], (EntryFlags{false, true, false, false, false}));
         QCOMPARE(rec->rights[3], (EntryFlags{true, false, true, false, true}));
-        // A view-only entry reads only its View flag.
-        QCOMPARE(rec->rights[11], (EntryFlags{false, false, false, true, false}));
+        QCOMPARE(rec->rights[11][FlagView], false);
         QVERIFY(!store.position(6));
 
-        rec->rights[2][FlagAdd] = true;
-        store.rewritePosition(*rec);
+        const PositionRecord loaded = *rec;
+        rec->rights[2][FlagAdd] = true;      // User Add given
+        rec->rights[1][FlagDelete] = false;  // Purchase Delete, of no row, taken away
+        rec->rights[0][FlagModify] = false;  // Sales Modify, held by the "y", taken away
+        QCOMPARE(store.updatePosition(loaded, *rec), PositionStore::Outcome::Done);
         QCOMPARE(env.number("SELECT PositionId FROM Position WHERE PositionName = 'Clerk'"),
                  qint64(5));
-        const QStringList rows = rightsRows(env.db(), "Clerk");
-        QCOMPARE(rows.size(), 12);
-        QCOMPARE(rows[0], QString("Clerk|Sales|Y|N|N|Y|N"));
-        QCOMPARE(rows[1], QString("Clerk|Purchase|N|N|N|N|N"));
-        QCOMPARE(rows[2], QString("Clerk|User|Y|Y|N|N|N"));
-        QCOMPARE(rows[3], QString("Clerk|Account Vouchers|Y|N|Y|N|Y"));
-        QCOMPARE(rows[6], QString("Clerk|Items|Y|Y|Y|Y|Y"));
-        QCOMPARE(rows[11], QString("Clerk|Bill Totals|-|-|-|Y|-"));
+        QCOMPARE(
+            rightsRows(env.db(), "Clerk"),
+            (QStringList{"CLERK|Sales|Y|N|-|Y|N", "Clerk|Sales|N|N|N|N|N", "Clerk|User|Y|Y|N|N|N",
+                         "Clerk|Account Vouchers|Y|N|Y|N|Y", "Clerk|Items|Y|Y|Y|Y|Y",
+                         "Clerk|Bill Totals|Y|Y|Y|N|Y", "Clerk|Purchase|-|-|N|-|-"}));
+        QCOMPARE(store.position(5)->rights[1], (EntryFlags{true, true, false, true, true}));
     }
 
     void listInNameOrder() {
@@ -189,16 +227,16 @@ private slots:
         store.addPosition(rec);
         env.addUser(2, "ravi", "NIGHT SHIFT");
         QVERIFY(store.heldByUser("Night Shift"));
-        QCOMPARE(store.deletePosition(rec.positionId), PositionStore::Outcome::HeldByUser);
+        QCOMPARE(store.deletePosition(rec), PositionStore::Outcome::HeldByUser);
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Night Shift'"),
                  qint64(12));
         env.db().execute("UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 2");
-        QCOMPARE(store.deletePosition(rec.positionId), PositionStore::Outcome::Done);
+        QCOMPARE(store.deletePosition(rec), PositionStore::Outcome::Done);
         QVERIFY(!store.position(rec.positionId));
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile WHERE Position = 'Night Shift'"),
                  qint64(0));
         QCOMPARE(env.number("SELECT COUNT(*) FROM UserProfile"), qint64(12));
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.deletePosition(rec.positionId));
+        QCOMPARE(store.deletePosition(rec), PositionStore::Outcome::Gone);
     }
 };
 

@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, form);
         QFETCH(QString, boxName);
-        Env env;
+        AccountsEnv env;
         Main m;
         m.press(qPrintable(id));
         QWidget* w = m.only(form);
@@ -105,7 +105,7 @@ private slots:
 
     // A slip window opened before the change prints by the new settings at its next save.
     void printingFollowsTheSettings() {
-        Env env;
+        AccountsEnv env;
         env.setOption("OT4", "N");  // as delivered: no printing, previews
         Main m;
         m.press("2");
@@ -129,7 +129,7 @@ private slots:
 
     // The next automatic window reads the indicator on the chosen port at the chosen rate.
     void indicatorFollowsTheSettings() {
-        Env env;
+        AccountsEnv env;
         FakeIndicator scale(3);
         Main m;
         m.changeSettings(
@@ -150,13 +150,15 @@ private slots:
         beginSlip(slip);
         QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), 10000);
         QCOMPARE(int(scale.speed()), int(B19200));
-        scale.send("004520 kg\r\n");
+        // Streamed, as an indicator does: one frame sent as the port opens would be passed over
+        // as the end of one already under way.
+        scale.stream("004520 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(slip, "txtGrossWt")->text(), QString("004520"), 10000);
     }
 
     // The summary's gateway, number and time take effect when the main window next loads.
     void summaryFollowsAtTheNextStart() {
-        Env env;
+        AccountsEnv env;
         Main m;
         QVERIFY(!m.main->Timer1->isActive());
         m.changeSettings(

@@ -15,6 +15,17 @@ struct StoreEnv : AccountsEnv {
 class tst_UserStore : public QObject {
     Q_OBJECT
 
+    // The user as stored, as a window that showed it just now loaded it.
+    static UserAccount loaded(qint64 userId) {
+        const auto account = UserStore::company().user(userId);
+        if (!account) qFatal("no user %lld", userId);
+        return *account;
+    }
+    // An edit of the user as stored now.
+    static UserStore::Outcome update(qint64 userId, const UserRecord& rec) {
+        return UserStore::company().updateUser(loaded(userId), rec);
+    }
+
     static UserRecord record(const QString& name, const QString& position,
                              const QString& password) {
         UserRecord r;
@@ -100,7 +111,7 @@ private slots:
         env.addUser(2, "ravi", "CLERK", "old");
         UserRecord rec = record(name, "WEIGHER", password);
         rec.userId = 2;
-        QCOMPARE(UserStore::company().updateUser(rec), outcome);
+        QCOMPARE(update(2, rec), outcome);
         const auto row = env.db().firstRow("SELECT * FROM Users WHERE UserID = 2");
         QVERIFY(VerifyPassword(row->text("Password"), validPassword));
         const bool done = outcome == UserStore::Outcome::Done;
@@ -112,8 +123,9 @@ private slots:
     void updateOfAGoneUser() {
         StoreEnv env;
         UserRecord rec = record("ghost", "CLERK", "x");
-        rec.userId = 9;
-        QCOMPARE(UserStore::company().updateUser(rec), UserStore::Outcome::Gone);
+        UserAccount ghost;
+        ghost.userId = 9;
+        QCOMPARE(UserStore::company().updateUser(ghost, rec), UserStore::Outcome::Gone);
         QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(1));
     }
 
@@ -122,9 +134,10 @@ private slots:
         UserStore store = UserStore::company();
         env.addUser(2, "ravi", "SUPER USER");
         env.logIn("SUPER USER", 2);
-        QCOMPARE(store.deleteUser(1), UserStore::Outcome::Done);
-        QCOMPARE(store.deleteUser(1), UserStore::Outcome::Gone);
-        QCOMPARE(store.deleteUser(2), UserStore::Outcome::LastUser);
+        const UserAccount admin = loaded(1);
+        QCOMPARE(store.deleteUser(admin), UserStore::Outcome::Done);
+        QCOMPARE(store.deleteUser(admin), UserStore::Outcome::Gone);
+        QCOMPARE(store.deleteUser(loaded(2)), UserStore::Outcome::LastUser);
         QCOMPARE(store.count(), qint64(1));
     }
 
@@ -154,9 +167,9 @@ private slots:
         if (demote) {
             UserRecord rec = record("Admin", "CLERK", "");
             rec.userId = 1;
-            QCOMPARE(store.updateUser(rec), outcome);
+            QCOMPARE(update(1, rec), outcome);
         } else {
-            QCOMPARE(store.deleteUser(1), outcome);
+            QCOMPARE(store.deleteUser(loaded(1)), outcome);
         }
         const bool done = outcome == UserStore::Outcome::Done;
         QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(demote || !done ? 2 : 1));
@@ -219,6 +232,8 @@ private slots:
         QTest::newRow("leading blank, other case") << "Clerk" << " cLERK" << true;
         QTest::newRow("dotless and dotted i differ") << "Çalışan" << "Çalisan" << false;
         QTest::newRow("Devanagari") << "राम" << "राम " << true;
+        QTest::newRow("no-break space") << "Ravi Kumar" << QString("Ravi") + QChar(0xa0) + "Kumar" << true;
+        QTest::newRow("soft hyphen") << "Meena" << QString("Mee") + QChar(0xad) + "na" << true;
         // clang-format on
     }
     void namesAlike() {
@@ -244,11 +259,11 @@ private slots:
         if (!alike) return;
         UserRecord rename = record(typed, "CLERK", "");
         rename.userId = 5;
-        QCOMPARE(store.updateUser(rename), UserStore::Outcome::NameTaken);
+        QCOMPARE(update(5, rename), UserStore::Outcome::NameTaken);
         QCOMPARE(env.db().scalar("SELECT UserName FROM Users WHERE UserID = 5"), QVariant("ravi"));
         // The user's own name in another spelling is its own.
         rename.userId = first.userId;
-        QCOMPARE(store.updateUser(rename), UserStore::Outcome::Done);
+        QCOMPARE(update(first.userId, rename), UserStore::Outcome::Done);
         QCOMPARE(store.userNamed(stored)->userName, typed.trimmed());
     }
 
@@ -263,7 +278,7 @@ private slots:
         UserRecord blank = record(" \t ", "CLERK", "pw");
         QVERIFY_THROWS_EXCEPTION(RuntimeError, store.addUser(blank));
         blank.userId = rec.userId;
-        QVERIFY_THROWS_EXCEPTION(RuntimeError, store.updateUser(blank));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, update(rec.userId, blank));
         QCOMPARE(env.user("Ravi")->text("UserName"), QString("Ravi"));
         QCOMPARE(env.number("SELECT COUNT(*) FROM Users"), qint64(2));
     }

@@ -271,11 +271,21 @@ private slots:
         QCOMPARE(picker->findChild<QLineEdit*>()->text(), text);
         // The box holds the typed date once it is one; until then the date it had.
         QCOMPARE(picker->date(), leaves ? QDate::fromString(text, "dd-MM-yyyy") : shown);
+        QCOMPARE(picker->unfinished(), !leaves);
         if (leaves) return;
-        // Leaving by the mouse gives the date back too.
+        // Leaving by the mouse keeps the typing on show, unfinished, for a command to refuse;
+        // coming back by the keyboard it is still there, and Escape gives the date back.
         QTest::mouseClick(after, Qt::LeftButton);
         after->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(picker->findChild<QLineEdit*>()->text(), text);
+        QVERIFY(picker->unfinished());
+        QCOMPARE(picker->date(), shown);
+        QTest::keyClick(after, Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(picker->hasFocus());
+        QCOMPARE(picker->findChild<QLineEdit*>()->text(), text);
+        QTest::keyClick(picker, Qt::Key_Escape);
         QCOMPARE(picker->findChild<QLineEdit*>()->text(), shown.toString("dd-MM-yyyy"));
+        QVERIFY(!picker->unfinished());
         QCOMPARE(picker->date(), shown);
     }
 

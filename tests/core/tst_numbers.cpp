@@ -83,6 +83,37 @@ private slots:
         QCOMPARE(FixedDecimals(value, decimals), text);
     }
 
+    // A charge in cents is the amount the two-decimal form shows, and reads back as itself.
+    void cents_data() {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<bool>("money");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("2.675") << 2.675 << true << qint64(268);
+        QTest::newRow("1.005") << 1.005 << true << qint64(101);
+        QTest::newRow("999999.995") << 999999.995 << true << qint64(100000000);
+        QTest::newRow("100.125") << 100.125 << true << qint64(10013);
+        QTest::newRow("negative") << -2.675 << true << qint64(-268);
+        QTest::newRow("a sum of typed amounts") << 0.1 + 0.2 << true << qint64(30);
+        QTest::newRow("largest a box takes") << 999999999.999 << true << qint64(100000000000);
+        QTest::newRow("16 digits") << 9999999999999990.0 << true << qint64(999999999999999000);
+        QTest::newRow("17 digits") << 1e16 << false << qint64(0);
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << false << qint64(0);
+        QTest::newRow("not a number")
+            << std::numeric_limits<double>::quiet_NaN() << false << qint64(0);
+    }
+    void cents() {
+        QFETCH(double, amount);
+        QFETCH(bool, money);
+        QFETCH(qint64, cents);
+        const std::optional<qint64> c = Cents(amount);
+        QCOMPARE(c.has_value(), money);
+        if (!money) return;
+        QCOMPARE(*c, cents);
+        QCOMPARE(CentsText(cents), TwoDecimals(amount));
+        QCOMPARE(Cents(CentsAmount(cents)), c);
+        QCOMPARE(TwoDecimals(CentsAmount(cents)), CentsText(cents));
+    }
+
     void fits_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("fits");  // at most 9 digits before the point and 3 after

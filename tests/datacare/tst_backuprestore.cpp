@@ -5,6 +5,7 @@
 #include "core/dbmodule.h"
 #include "core/forms.h"
 #include "core/modvouchermodify.h"
+#include "core/passwordhash.h"
 #include "core/settings.h"
 #include "datacare/clshuffman.h"
 #include "datacare/coderjob.h"
@@ -298,6 +299,11 @@ private slots:
         QTest::newRow("no user") << "no users" << "It has no user: after the restore nobody could log in.";
         QTest::newRow("no SUPER USER") << "no super user" << "None of its users holds the position SUPER USER: after the restore nobody could restore again or manage the users.";
         QTest::newRow("no password field") << "no password" << "Its table Users has no field Password, which this program reads: after the restore nobody could log in.";
+        const QString superUserCannot = "No user of the position SUPER USER in it could log in: user number %1. After the restore nobody could restore again or manage the users.";
+        QTest::newRow("the only SUPER USER without a password") << "null password" << superUserCannot.arg("1 (ADMIN) has no password the login can check");
+        QTest::newRow("the only SUPER USER without a name") << "null name" << superUserCannot.arg("1 has no name");
+        QTest::newRow("the only SUPER USER shadowed by a user of its name")
+            << "shadowed" << superUserCannot.arg("5 (ADMIN) has the name of user number 2, whom the login finds first");
         // clang-format on
     }
     void unrestorableBackupsChangeNothing() {
@@ -343,6 +349,20 @@ private slots:
                 db->execute("UPDATE Users SET UserPosition = 'super user'");
                 db->addRow("Users",
                            {{"UserID", 2}, {"UserName", "CLERK1"}, {"UserPosition", "CLERK"}});
+            } else if (kind == "null password") {
+                Database::open(snapshot, DatabasePassword())
+                    ->execute("UPDATE Users SET Password = NULL WHERE UserID = 1");
+            } else if (kind == "null name") {
+                Database::open(snapshot, DatabasePassword())
+                    ->execute("UPDATE Users SET UserName = NULL WHERE UserID = 1");
+            } else if (kind == "shadowed") {
+                // The login finds the lowest number of the name, blanks around it not counting.
+                auto db = Database::open(snapshot, DatabasePassword());
+                db->execute("UPDATE Users SET UserID = 5 WHERE UserID = 1");
+                db->addRow("Users", {{"UserID", 2},
+                                     {"UserName", "admin "},
+                                     {"UserPosition", "CLERK"},
+                                     {"Password", HashPassword("clerk")}});
             } else if (kind == "no password") {
                 Database::open(snapshot, DatabasePassword())
                     ->executeScript(
@@ -592,9 +612,9 @@ private slots:
         QTRY_VERIFY(QApplication::topLevelWidgets().indexOf(restore) < 0);
     }
 
-    // Another program deleted the logged-in account, or gave it another position, after the
-    // restore window opened, or while its question is on screen: one box, and the company
-    // database stays as it is.
+    // Another program deleted the logged-in account, gave it another position or gave its
+    // number to a new account, after the restore window opened, or while its question is on
+    // screen: one box, and the company database stays as it is.
     void restoreRefusedToAnAccountChangedMeanwhile_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::addColumn<bool>("duringQuestion");
@@ -604,6 +624,11 @@ private slots:
         QTest::newRow("moved") << moved << false;
         QTest::newRow("deleted during the question") << deleted << true;
         QTest::newRow("moved during the question") << moved << true;
+        // A new super user given the number of the one logged in.
+        QTest::newRow("number given to a new account")
+            << "DELETE FROM Users WHERE UserID = 1; INSERT INTO Users VALUES (1, 'CHIEF', "
+               "'CHIEF', 'SUPER USER', 'another hash')"
+            << false;
     }
     void restoreRefusedToAnAccountChangedMeanwhile() {
         QFETCH(QString, meanwhile);
@@ -629,7 +654,7 @@ private slots:
         // The company data as the other desk leaves it, whenever its change comes.
         QStringList before;
         const auto otherDesk = [&] {
-            Database::open(CompanyFilePath(), DatabasePassword())->execute(meanwhile);
+            Database::open(CompanyFilePath(), DatabasePassword())->executeScript(meanwhile + ";");
             before = test::contents(dbModule::Company());
         };
         if (duringQuestion)
@@ -975,6 +1000,50 @@ private slots:
         click(restore, "File1");
         QCOMPARE(QDir(media.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList({name, "notes.bk.abcdef", "photo.jpg.Xy12Ab"}));
+    }
+
+    // A restored database must hold a SUPER USER the login finds by name and whose password it
+    // can check; any one of several will do. Each row changes the delivered users (ADMIN,
+    // number 1, SUPER USER) before the check.
+    void superUserWhoCanLogIn_data() {
+        QTest::addColumn<QString>("users");
+        QTest::addColumn<bool>("restorable");
+        const QString user =
+            "INSERT INTO Users VALUES (%1, '%2', '%2', '%3', '" + HashPassword("pw") + "');";
+        const QString noBreak = QString("ADMIN") + QChar(0xa0);
+        // clang-format off
+        QTest::newRow("as delivered") << "" << true;
+        QTest::newRow("a password in plain text") << "UPDATE Users SET Password = 'admin';" << false;
+        QTest::newRow("a hash cut short") << "UPDATE Users SET Password = substr(Password, 1, 40);" << false;
+        QTest::newRow("a name of blanks") << "UPDATE Users SET UserName = '  ';" << false;
+        QTest::newRow("shadowed in another case by a lower number")
+            << "UPDATE Users SET UserID = 5;" + user.arg(2).arg("Admin ", "CLERK") << false;
+        QTest::newRow("shadowed by a no-break space")
+            << "UPDATE Users SET UserID = 5;" + user.arg(2).arg(noBreak, "CLERK") << false;
+        QTest::newRow("a user of its name with a higher number") << user.arg(7).arg(" admin", "CLERK") << true;
+        QTest::newRow("another SUPER USER who can log in")
+            << "UPDATE Users SET Password = NULL;" + user.arg(2).arg("boss", "SUPER USER") << true;
+        QTest::newRow("another who only looks like one")
+            << "UPDATE Users SET Password = NULL;" + user.arg(2).arg("boss", "Super User") << false;
+        // clang-format on
+    }
+    void superUserWhoCanLogIn() {
+        QFETCH(QString, users);
+        QFETCH(bool, restorable);
+        test::TestHome home;
+        const QString file = home.file("Bookwell12.mdb");
+        if (!users.isEmpty()) Database::open(file, DatabasePassword())->executeScript(users);
+        bool passed = true;
+        QString why;
+        try {
+            CheckCompanyDatabase(file);
+        } catch (const RuntimeError& e) {
+            passed = false;
+            why = e.description();
+        }
+        QVERIFY2(passed == restorable, qPrintable(why));
+        if (!restorable)
+            QVERIFY2(why.startsWith("No user of the position SUPER USER"), qPrintable(why));
     }
 
     void fileNames_data() {

@@ -142,11 +142,16 @@ private slots:
         QCOMPARE(prompts.messageTexts(), QStringList({"OK", "OK", "OK"}));
     }
 
-    // Another program deleted the logged-in account, or gave it another position.
+    // Another program deleted the logged-in account, gave it another position, or gave its
+    // number to a new account.
     void anAccountChangedMeanwhileChangesNothing_data() {
         QTest::addColumn<QString>("meanwhile");
         QTest::newRow("deleted") << "DELETE FROM Users WHERE UserID = 1";
         QTest::newRow("moved") << "UPDATE Users SET UserPosition = 'Clerk' WHERE UserID = 1";
+        // A new super user given the number of the one logged in.
+        QTest::newRow("number given to a new account")
+            << "DELETE FROM Users WHERE UserID = 1; INSERT INTO Users VALUES (1, 'CHIEF', "
+               "'CHIEF', 'SUPER USER', 'another hash')";
     }
     void anAccountChangedMeanwhileChangesNothing() {
         QFETCH(QString, meanwhile);
@@ -154,7 +159,8 @@ private slots:
         test::ScriptedPrompter prompts;
         dbModule::OpenCompanyDatabase();
         addNullRows();
-        Database::open(home.file("Bookwell12.mdb"), DatabasePassword())->execute(meanwhile);
+        Database::open(home.file("Bookwell12.mdb"), DatabasePassword())
+            ->executeScript(meanwhile + ";");
         const QStringList before = contents();
         pressRemoveNull();
         QCOMPARE(contents(), before);

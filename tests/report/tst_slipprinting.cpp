@@ -3,6 +3,7 @@
 #include "core/modvouchermodify.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "slips/report/frmcrviewer.h"
 #include "slips/report/reportlayout.h"
 #include "slips/report/reportprinter.h"
@@ -27,6 +28,8 @@
 #include <QToolBar>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace tolvane;
 
@@ -243,18 +246,128 @@ private slots:
         }
     }
 
-    // A slip waiting for its second weighing prints no net weight, no second weighing and no 0
-    // for the weight not yet taken, on the built-in slip and on the delivered layout file; a
-    // slip without challan or gate pass number prints no line for them. The delivered company
-    // row puts no made-up contact or tax line on it, and the delivered file prints only the slip.
+    // Two desks print at the same moment: this desk stages its slip, and another desk (a
+    // connection of its own, as another program on the folder) stages its slip before this
+    // desk's report is shown or printed. Every route shows and prints this desk's slip.
+    void anotherDeskStagesMeanwhile_data() {
+        QTest::addColumn<QString>("ot3");
+        QTest::addColumn<QString>("ot19");
+        QTest::addColumn<QString>("ot4");
+        QTest::addColumn<QString>("outcome");  // pdf, dialog, viewer
+        // clang-format off
+        QTest::newRow("layout file to printer") << "Y" << "Y" << "Y" << "pdf";
+        QTest::newRow("layout file in own preview") << "Y" << "Y" << "N" << "dialog";
+        QTest::newRow("layout file in viewer") << "Y" << "N" << "N" << "viewer";
+        QTest::newRow("built-in to printer") << "N" << "N" << "Y" << "pdf";
+        QTest::newRow("built-in in viewer") << "N" << "N" << "N" << "viewer";
+        // clang-format on
+    }
+    void anotherDeskStagesMeanwhile() {
+        QFETCH(QString, ot3);
+        QFETCH(QString, ot19);
+        QFETCH(QString, ot4);
+        QFETCH(QString, outcome);
+        test::TestHome home;
+        QVERIFY(QFile::copy(QStringLiteral(TOLVANE_SOURCE_DIR "/slips/report/WeightSlip.rpt"),
+                            home.file("WeightSlip.rpt")));
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        setRoute(ot3, ot19, ot4);
+
+        // The other desk stages its slip at the first statement this desk runs on its company
+        // connection once its own slip is in Printing.
+        struct OtherDesk {
+            std::shared_ptr<Database> printing, company, look;
+            PrintedSlip slip;
+            bool staged = false;
+            QString failed;
+        } other;
+        other.printing = Database::open(home.file("Companies12.mdb"));
+        other.company = Database::open(home.file("Bookwell12.mdb"), DatabasePassword());
+        other.look = Database::open(home.file("Companies12.mdb"));
+        other.slip = sampleSlip();
+        other.slip.vchNo = "77";
+        other.slip.vehicleNo = "HR55Z9";
+        other.slip.grossWt = 31337;
+        const auto meanwhile = [](unsigned, void* context, void*, void*) -> int {
+            auto* desk = static_cast<OtherDesk*>(context);
+            try {
+                if (!desk->staged &&
+                    desk->look->scalar("SELECT T2 FROM Printing").toString() == "PB10AX4521") {
+                    desk->staged = true;
+                    StagePrinting(*desk->printing, *desk->company, desk->slip);
+                }
+            } catch (const RuntimeError& e) {
+                desk->failed = e.description();
+            }
+            return 0;
+        };
+        const std::shared_ptr<Database> traced = dbModule::CompanyDb;
+        sqlite3_trace_v2(traced->handle(), SQLITE_TRACE_STMT, meanwhile, &other);
+        try {
+            PrintSlipByRoute(sampleSlip());
+        } catch (const RuntimeError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        sqlite3_trace_v2(traced->handle(), 0, nullptr, nullptr);
+        QCOMPARE(other.failed, QString());
+        QVERIFY(other.staged);
+        QCOMPARE(other.look->scalar("SELECT T2 FROM Printing").toString(), QString("HR55Z9"));
+
+        QVector<Row> shown;
+        if (outcome == "viewer") {
+            QCOMPARE(mdi_->subWindowList().size(), 1);
+            shown = qobject_cast<frmCRViewer*>(mdi_->subWindowList().first()->widget())->rows();
+        } else if (outcome == "dialog") {
+            const auto dialogs = topLevelsNamed("CrystalReport1");
+            QCOMPARE(dialogs.size(), 1);
+            shown = dialogs.first()->findChild<ReportViewer*>("CRViewer1")->rows();
+        }
+        if (outcome != "pdf") {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first().text("T2"), QString("PB10AX4521"));
+            QCOMPARE(shown.first().number("N1"), 12.0);
+            return;
+        }
+        const QString text = test::PdfText(pdf);
+        for (const char* mine : {"PB10AX4521", "Slip No. 12", "15420"})
+            QVERIFY2(text.contains(mine), mine);
+        for (const char* theirs : {"HR55Z9", "Slip No. 77", "31337"})
+            QVERIFY2(!text.contains(theirs), theirs);
+    }
+
+    // The staging and its read-back run by two programs at once on one program folder, as two
+    // desks printing all day: every print gets its own slip.
+    void twoProgramsPrintTheirOwnSlips() {
+        test::TestHome home;
+        QProcess a, b;
+        for (auto [process, mark] : {std::pair{&a, "A"}, std::pair{&b, "B"}})
+            process->start(QStringLiteral(TOLVANE_SLIPSTAGER),
+                           {home.path(), QStringLiteral("1500"), QString::fromLatin1(mark)});
+        for (QProcess* process : {&a, &b}) {
+            QVERIFY(process->waitForFinished(120000));
+            QCOMPARE(QString::fromLocal8Bit(process->readAllStandardError()), QString());
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process->exitCode(), 0);
+        }
+    }
+
+    // A slip waiting for its second weighing prints no second weighing and no 0 for the weight
+    // not yet taken, and no net weight unless one was typed for it, on the built-in slip and on
+    // the delivered layout file; a slip without challan or gate pass number prints no line for
+    // them. The delivered company row puts no made-up contact or tax line on it, and the
+    // delivered file prints only the slip.
     void pendingSlip_data() {
         QTest::addColumn<QString>("layout");  // built-in, file
         QTest::addColumn<double>("gross");
         QTest::addColumn<double>("tare");
         QTest::addColumn<double>("net");
         for (const char* layout : {"built-in", "file"}) {
-            QTest::addRow("gross first / %s", layout) << layout << 15420.0 << 0.0 << 15395.0;
-            QTest::addRow("tare first / %s", layout) << layout << 0.0 << 7420.0 << -7445.0;
+            QTest::addRow("gross first / %s", layout) << layout << 15420.0 << 0.0 << 0.0;
+            QTest::addRow("tare first / %s", layout) << layout << 0.0 << 7420.0 << 0.0;
+            QTest::addRow("gross first, net typed / %s", layout)
+                << layout << 15420.0 << 0.0 << 9035.5;
             QTest::addRow("both weighings / %s", layout) << layout << 15420.0 << 7420.0 << 7975.0;
         }
     }
@@ -277,11 +390,13 @@ private slots:
         QStringList words;
         for (const PdfWord& w : pdfWords(pdf)) words << w.text;
         QVERIFY2(!words.contains("0"), qPrintable(words.join(' ')));
-        QCOMPARE(words.count("kg"), pending ? 2 : 4);
+        const bool netShown = !pending || net != 0;
+        QCOMPARE(words.count("kg"), 1 + int(gross != 0) + int(tare != 0) + int(netShown));
+        QCOMPARE(words.contains("PENDING"), !netShown);
         QCOMPARE(text.contains("Challan No."), !pending);
         QCOMPARE(text.contains("Gate Pass No."), !pending);
         QVERIFY(text.contains("PB10AX4521"));
-        QCOMPARE(text.contains(NumberForm(net)), !pending);
+        if (netShown) QVERIFY2(text.contains(NumberForm(net)), qPrintable(text));
         QCOMPARE(text.contains("07-03-2024"), !pending);
         QCOMPARE(text.contains("11:40 AM"), !pending);
         QCOMPARE(text.contains("pending", Qt::CaseInsensitive), pending);
@@ -291,6 +406,50 @@ private slots:
         for (const char* label : {"Phone", "Mobile", "Email", "TIN", "CST", "Deals in"})
             QVERIFY2(!text.contains(label), label);
         QVERIFY(!text.contains("layout") && !text.contains(".rpt"));
+    }
+
+    // A pending slip stages its missing weighing's date and time empty: a site's own layout
+    // that prints them unconditionally shows no weighing that never happened.
+    void pendingSlipStagesNoSecondWeighing_data() {
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<double>("tare");
+        QTest::newRow("gross first") << 15420.0 << 0.0;
+        QTest::newRow("tare first") << 0.0 << 7420.0;
+        QTest::newRow("both weighings") << 15420.0 << 7420.0;
+    }
+    void pendingSlipStagesNoSecondWeighing() {
+        QFETCH(double, gross);
+        QFETCH(double, tare);
+        const bool pending = gross == 0 || tare == 0;
+        test::TestHome home;
+        QFile own(home.file("WeightSlip.rpt"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write(R"({"page": {"width": 150, "height": 60}, "items": [
+            {"type": "field", "field": "T6", "x": 0, "y": 0, "w": 60, "h": 8},
+            {"type": "field", "field": "T7", "x": 70, "y": 0, "w": 60, "h": 8},
+            {"type": "field", "field": "T8", "text": "Second: ", "x": 0, "y": 20, "w": 60, "h": 8},
+            {"type": "field", "field": "T9", "text": "At: ", "x": 70, "y": 20, "w": 60, "h": 8}]})");
+        own.close();
+        const QString pdf = home.file("out.pdf");
+        qputenv("TOLVANE_PRINT_PDF", pdf.toUtf8());
+        dbModule::OpenCompanyDatabase();
+        dbModule::OpenPrintingDatabase();
+        PrintedSlip slip = sampleSlip();
+        slip.grossWt = gross;
+        slip.tareWt = tare;
+        const QVector<Row> staged = StagePrinting(dbModule::Printing(), dbModule::Company(), slip);
+        QCOMPARE(staged.size(), 1);
+        QCOMPARE(staged.first().text("T6"), QString("05-03-2024"));
+        QCOMPARE(staged.first().text("T7"), QString("09:15 AM"));
+        QCOMPARE(staged.first().text("T8"), pending ? QString() : QString("06-03-2024"));
+        QCOMPARE(staged.first().text("T9"), pending ? QString() : QString("11:40 AM"));
+
+        setRoute("Y", "Y", "Y");
+        PrintSlipByRoute(slip);
+        const QString text = test::PdfText(pdf);
+        QVERIFY(text.contains("05-03-2024") && text.contains("09:15 AM"));
+        QCOMPARE(text.contains("06-03-2024"), !pending);
+        QCOMPARE(text.contains("11:40 AM"), !pending);
     }
 
     // Charges print as the statement shows them, and the two add up to the printed total.

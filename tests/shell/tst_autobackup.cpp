@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tolvane;
 
@@ -90,13 +95,14 @@ private slots:
         const QString older = AutoBackupFile(kDay);
         const QDate week = kDay.addDays(7);
 
-        // The coder cannot write its file: it says so, and the older backup stays.
-        QDir().mkpath(AutoBackupFile(week) + ".part/blocked");
+        // The coder cannot write its file (a folder stands in its place): it says so, and the
+        // older backup stays.
+        QDir().mkpath(AutoBackupFile(week) + "/blocked");
         TakeAutoBackup(coder, week);
         QCOMPARE(prompts.asked().size(), 1);
         QVERIFY(QFileInfo::exists(older));
-        QVERIFY(!QFileInfo::exists(AutoBackupFile(week)));
-        QDir(AutoBackupFile(week) + ".part").removeRecursively();
+        QVERIFY(!QFileInfo(AutoBackupFile(week)).isFile());
+        QDir(AutoBackupFile(week)).removeRecursively();
 
         // No copy can be taken: the short box, and the older backup stays.
         {
@@ -119,6 +125,52 @@ private slots:
                      "': Permission denied");
         QVERIFY(QFileInfo::exists(older));
         QVERIFY(QFileInfo::exists(AutoBackupFile(week)));
+    }
+
+    // Two desks on one program folder starting day after day, each at the same moment as the
+    // other: neither has anything to report, and each weekday's folder ends with the backup of
+    // its last day alone.
+    void twoDesksStartOnTheSameDay() {
+        test::TestHome home;
+        QProcess a, b;
+        for (QProcess* desk : {&a, &b})
+            desk->start(QStringLiteral(TOLVANE_BACKUPTAKER), {"2026-12-01", "30"});
+        for (QProcess* desk : {&a, &b}) {
+            QVERIFY(desk->waitForFinished(120000));
+            QCOMPARE(QString::fromLocal8Bit(desk->readAllStandardError()), QString());
+            QCOMPARE(desk->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(desk->exitCode(), 0);
+        }
+        const QDate last(2026, 12, 30);
+        for (QDate day = last; day > last.addDays(-7); day = day.addDays(-1))
+            QCOMPARE(filesIn(AutoBackupFolder(day)),
+                     QStringList{QFileInfo(AutoBackupFile(day)).fileName()});
+    }
+
+    // Another desk starting today is still writing the day's backup: this desk takes it too and
+    // says nothing; the other desk's unfinished file stays for it to finish, and the older
+    // backup of the weekday goes.
+    void anotherDesksBackupUnderWay() {
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        clsHuffman coder;
+        TakeAutoBackup(coder, kDay);
+        const QDate week = kDay.addDays(7);
+        const QString theirs = AutoBackupFile(week) + ".Xy12Zq";
+        const int fd = ::open(QFile::encodeName(theirs).constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);  // held while it writes, as a backup's writer does
+        QCOMPARE(::write(fd, "HE3\r", 4), 4);
+        TakeAutoBackup(coder, week);
+        QVERIFY(prompts.asked().isEmpty());
+        QCOMPARE(filesIn(AutoBackupFolder(week)),
+                 QStringList({"Bkp_19-12.bk", "Bkp_19-12.bk.Xy12Zq"}));
+        // The other desk finishes: its whole backup becomes the day's.
+        QCOMPARE(::rename(QFile::encodeName(theirs).constData(),
+                          QFile::encodeName(AutoBackupFile(week)).constData()),
+                 0);
+        ::close(fd);
+        QCOMPARE(filesIn(AutoBackupFolder(week)), QStringList{"Bkp_19-12.bk"});
     }
 
     // The login's load takes the backup off the window thread: the progress bar runs to 100

@@ -1,9 +1,12 @@
+#include "admin/optionsstore.h"
 #include "core/clock.h"
 #include "core/dbmodule.h"
 #include "core/errorbox.h"
 #include "core/modvouchermodify.h"
+#include "core/settings.h"
 #include "shell/dailysummary.h"
 #include "shell/mdimain.h"
+#include "shell/shellstore.h"
 #include "tests/support/testsupport.h"
 
 #include <QScopeGuard>
@@ -74,12 +77,14 @@ private slots:
     void init() {
         setClock(&clock_);
         clock_.set(QDateTime(kToday, QTime(17, 59, 50)));
-        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        // The delivered ADMIN, who may also save the settings.
+        test::logInAs(1);
         MdiMain::setRequestTimeout(30000);
     }
     void cleanup() {
         if (MdiMain::exists()) delete MdiMain::instance();
         setClock(nullptr);
+        modVoucherModify::LogOut();
     }
 
     void message_data() {
@@ -241,6 +246,74 @@ private slots:
         QTRY_COMPARE(sent.size(), 2);
         QCOMPARE(gw.requests.size(), 2);
         QVERIFY(prompts.asked().isEmpty());
+    }
+
+    // Two desks on one company database, each armed at its start with the number 111 and the
+    // time 18:00: this program's main window, and another desk's summary on a connection of its
+    // own, where the settings window then stores the number 222 and the time 18:30. One summary
+    // goes out, at 18:30, to 222, from the desk that gets there first; the other finds it sent.
+    void twoDesksSendOneSummaryWithTheStoredSettings_data() {
+        QTest::addColumn<bool>("thisDeskFirst");
+        QTest::newRow("this desk first") << true;
+        QTest::newRow("the other desk first") << false;
+    }
+    void twoDesksSendOneSummaryWithTheStoredSettings() {
+        QFETCH(bool, thisDeskFirst);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        Gateway gw(Gateway::Ok);
+        dbModule::OpenCompanyDatabase();
+        setGateway(gw.base(), "111", "&msg=", QVariant());
+        dbModule::Company().addRow("VatJournal", {{"Date", "2020-05-01 18:00:00"}});
+        addSlip(1, "Weight Slip", kToday, QVariant(), 20, 0);
+        MdiMain* main = MdiMain::instance();
+        QSignalSpy sentHere(main, &MdiMain::summarySent);
+        auto other = Database::open(home.file("Bookwell12.mdb"), DatabasePassword());
+        DailySummary otherDesk([&]() -> Database& { return *other; });
+        otherDesk.arm(QTime(18, 0));
+        QSignalSpy sentThere(&otherDesk, &DailySummary::sent);
+
+        OptionsStore settings(*other);
+        const SettingsRecord loaded = settings.load();
+        SettingsRecord edited = loaded;
+        edited.fields["OT33"].text = "222";
+        edited.smsTime = QDateTime(QDate(2020, 5, 1), QTime(18, 30));
+        QVERIFY(settings.save(loaded, edited));
+
+        const auto tick = [&] {
+            clock_.advanceSecs(20);
+            const auto otherTick = [&] {
+                if (const auto day = otherDesk.due()) otherDesk.send(*day);
+            };
+            if (!thisDeskFirst) otherTick();
+            main->Timer1_Timer();
+            if (thisDeskFirst) otherTick();
+        };
+        while (clock_.now().time() < QTime(18, 29, 50)) tick();
+        QVERIFY(!shellstore::SummarySentDay(*other).isValid());
+        while (clock_.now().time() < QTime(18, 31)) tick();
+        QTRY_COMPARE(sentHere.size() + sentThere.size(), 1);
+        QCOMPARE((thisDeskFirst ? sentHere : sentThere).size(), 1);
+        QCOMPARE(gw.requests.size(), 1);
+        QVERIFY2(gw.requests.first().startsWith("GET /send?to=222&msg=No.%20of%20Slips%3D%201%20"),
+                 qPrintable(gw.requests.first()));
+        QCOMPARE(shellstore::SummarySentDay(*other), kToday);
+        QVERIFY(prompts.asked().isEmpty());
+
+        // The record stays clear of the setting: the settings window reads and writes the time
+        // as before, and the record stays.
+        const SettingsRecord now = settings.load();
+        QCOMPARE(now.smsTime, QDateTime(QDate(2020, 5, 1), QTime(18, 30)));
+        edited = now;
+        edited.smsTime = QDateTime(QDate(2020, 5, 1), QTime(19, 0));
+        QVERIFY(settings.save(now, edited));
+        QCOMPARE(shellstore::SummaryTime(*other), QTime(19, 0));
+        QCOMPARE(shellstore::SummarySentDay(*other), kToday);
+        // The next day goes out again, once.
+        clock_.set(QDateTime(kToday.addDays(1), QTime(18, 59, 50)));
+        tick();
+        QTRY_COMPARE(sentHere.size() + sentThere.size(), 2);
+        QCOMPARE(gw.requests.size(), 2);
     }
 
     // Gateway parts as the settings window stores them, a blank in a sender name or a # in

@@ -1,6 +1,8 @@
+#include "core/database.h"
 #include "core/dbmodule.h"
 #include "core/modvouchermodify.h"
 #include "core/passwordhash.h"
+#include "core/settings.h"
 #include "shell/acpribbon.h"
 #include "shell/frmlogin.h"
 #include "shell/mdimain.h"
@@ -180,6 +182,52 @@ private slots:
         QCOMPARE(prompts.messageTexts().size(), 1);
         QVERIFY(prompts.lastMessage().text.startsWith("Error No. : 3024\rCould not find file '" +
                                                       home.file("Bookwell12.mdb") + "'."));
+        QVERIFY(!QFileInfo::exists(home.file("Backup")));
+    }
+
+    // A start on a company database it cannot use, with saves still in a write-ahead log
+    // beside it that is marked read-only: the start ends with one box and leaves the file and
+    // its log exactly as they were, bytes and mode.
+    void unusableDatabaseKeepsItsReadOnlyLog_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("another key") << "key";
+        QTest::newRow("cut short") << "cut";
+    }
+    void unusableDatabaseKeepsItsReadOnlyLog() {
+        QFETCH(QString, fault);
+        test::TestHome home;
+        test::ScriptedPrompter prompts;
+        const QString path = home.file("Bookwell12.mdb");
+        const QString log = path + "-wal";
+        {
+            auto db = Database::open(path, DatabasePassword());
+            db->executeScript("PRAGMA wal_autocheckpoint = 0;");
+            for (int id = 1; id <= 20; ++id)
+                db->addRow("Voucher", {{"VoucherID", id}, {"TransactionType", "Weight Slip"}});
+            QVERIFY(QFile::copy(path, path + ".copy"));
+            QVERIFY(QFile::copy(log, path + ".copy-wal"));
+        }
+        QVERIFY(QFile::remove(path) && QFile::rename(path + ".copy", path));
+        QFile::remove(log);
+        QVERIFY(QFile::rename(path + ".copy-wal", log));
+        if (fault == "cut") QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+        QVERIFY(QFile::setPermissions(log, QFile::ReadOwner));
+        const QByteArray file = test::fileBytes(path), logged = test::fileBytes(log);
+        QVERIFY(logged.size() > 0);
+        const QByteArray key = qgetenv("TOLVANE_DB_PASSWORD");
+        if (fault == "key") qputenv("TOLVANE_DB_PASSWORD", "another key");
+        bool loaded = false;
+        frmLogin::ShowLogin(nullptr, [&] { loaded = true; });
+        const bool ended = QTest::qWaitFor([&] { return loaded; }, 20000);
+        qputenv("TOLVANE_DB_PASSWORD", key);
+        QVERIFY(ended);
+        QCOMPARE(exits_, 1);
+        QCOMPARE(prompts.asked().size(), 1);
+        QVERIFY(prompts.lastMessage().text.contains(
+            "The program cannot start without its company database."));
+        QCOMPARE(test::fileBytes(log), logged);
+        QCOMPARE(test::modeOf(log), 0400u);
+        QCOMPARE(test::fileBytes(path), file);
         QVERIFY(!QFileInfo::exists(home.file("Backup")));
     }
 

@@ -57,7 +57,7 @@ private slots:
 
     void cleanup() {
         if (MdiMain::exists()) delete MdiMain::instance();
-        modVoucherModify::CurrentUserPosition.clear();
+        modVoucherModify::LogOut();
     }
 
     void ribbonByRights_data() {
@@ -318,7 +318,7 @@ private slots:
         test::TestHome home;
         test::ScriptedPrompter prompts;
         dbModule::OpenCompanyDatabase();
-        modVoucherModify::CurrentUserPosition = "SUPER USER";
+        test::logInAs(1);  // the company window's Update writes for the delivered ADMIN
         MdiMain* main = shown();
         const auto noMenu = [main] {
             return !QApplication::activePopupWidget() && !main->menuBar()->activeAction();

@@ -24,8 +24,16 @@ using namespace tolvane;
 inline const QColor kFocus(255, 255, 190);
 inline const QColor kNormal(237, 243, 243);
 
+// The logged-in account, the delivered ADMIN (number 1), holds the position from now on, as
+// it is stored: the slip store's saves and deletes check the account as stored.
+inline void holdPosition(Database& db, const QString& position) {
+    db.execute(QStringLiteral("UPDATE Users SET UserPosition = ? WHERE UserID = 1"), {position});
+    test::logInAs(1, &db);
+}
+
 // A fresh program folder, scripted prompts, a clock standing at a known time, and the
-// logged-in super user, as the main window leaves them before a slip window opens.
+// logged-in super user (the delivered ADMIN), as the main window leaves them before a slip
+// window opens.
 struct Env {
     test::TestHome home;
     test::ScriptedPrompter prompts;
@@ -33,10 +41,10 @@ struct Env {
 
     Env() {
         setClock(&clock);
-        modVoucherModify::CurrentUserPosition = QStringLiteral("SUPER USER");
         modVoucherModify::FocusBackColor = kFocus;
         modVoucherModify::NormalBackColor = QStringLiteral("15987693");
         dbModule::OpenCompanyDatabase();
+        test::logInAs(1, &db());
         // Slips print straight to a PDF file, not into preview windows.
         qputenv("TOLVANE_PRINT_PDF", printedPdf().toUtf8());
         setOption(QStringLiteral("OT4"), QStringLiteral("Y"));
@@ -44,7 +52,7 @@ struct Env {
     ~Env() {
         qunsetenv("TOLVANE_PRINT_PDF");
         setClock(nullptr);
-        modVoucherModify::CurrentUserPosition.clear();
+        modVoucherModify::LogOut();
     }
     Database& db() { return dbModule::Company(); }
     QString printedPdf() const { return home.file(QStringLiteral("printed.pdf")); }
@@ -62,7 +70,7 @@ struct Env {
                      {QStringLiteral("Delete"), del},
                      {QStringLiteral("View"), QStringLiteral("Y")},
                      {QStringLiteral("Print"), QStringLiteral("Y")}});
-        modVoucherModify::CurrentUserPosition = QStringLiteral("CLERK");
+        holdPosition(db(), QStringLiteral("CLERK"));
     }
     qint64 count(const QString& where = QStringLiteral("1")) {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM Voucher WHERE ") + where)

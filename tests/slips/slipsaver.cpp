@@ -5,9 +5,11 @@
 // Saves COUNT slips through the slip store, one save each, their vehicle numbers MARK-1 to
 // MARK-COUNT. The slip number is taken inside the save, as a window does when the slip is
 // begun and saved at once; with "proposed" it is taken before the save, as when a slip is
-// begun and saved later, and the save keeps it only while it is free. Exits 0 when every save
-// succeeded; the first failure is printed and ends it with 1.
+// begun and saved later, and the save keeps it only while it is free. The saves are made by
+// the delivered ADMIN (number 1), logged in. Exits 0 when every save succeeded; the first
+// failure is printed and ends it with 1.
 #include "core/database.h"
+#include "core/modvouchermodify.h"
 #include "core/settings.h"
 #include "slips/slipstore.h"
 
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
     const QString mark = QString::fromLocal8Bit(argv[3]);
     try {
         auto db = Database::open(path, DatabasePassword());
+        const auto admin = db->firstRow(QStringLiteral("SELECT * FROM Users WHERE UserID = 1"));
+        if (!admin) throw RuntimeError(3021, QStringLiteral("No user 1 to save slips as."));
+        modVoucherModify::LogIn(*admin);
         SlipStore store(*db);
         SlipRecord slip;
         slip.slipType = QStringLiteral("Auto");

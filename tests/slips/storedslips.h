@@ -33,13 +33,14 @@ inline void setField(Fields& fields, const QString& name, const QVariant& value)
     fields.append({name, value});
 }
 
-// The logged-in position becomes "CLERK" with these five flags for the entry (Null allowed).
+// The logged-in account's position becomes "CLERK" with these five flags for the entry (Null
+// allowed).
 inline void grant(Database& db, const QString& entry, const QVariant& add, const QVariant& modify,
                   const QVariant& del, const QVariant& view, const QVariant& print) {
     db.addRow("UserProfile", {{"Position", "CLERK"}, {"Entry", entry}, {"Add", add},
                               {"Modify", modify}, {"Delete", del}, {"View", view},
                               {"Print", print}});
-    modVoucherModify::CurrentUserPosition = "CLERK";
+    holdPosition(db, "CLERK");
 }
 
 // The plan SQLite chooses for a query, one step a line.

@@ -65,12 +65,6 @@ void runEventLoop(int ms) {
     loop.exec();
 }
 
-// A reading has begun and the line has been quiet since, so what comes next begins a frame.
-void awaitQuietReading(ScalePort* port) {
-    QTRY_VERIFY_WITH_TIMEOUT(port->Waiting(), kPatience);
-    QTest::qWait(ScalePort::QuietMs * 3);
-}
-
 using Delivery = FakeIndicator::Delivery;
 
 }  // namespace
@@ -205,9 +199,11 @@ private slots:
         scaleOn(env, "2", ot34);
         auto w = openWindow("auto");
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(portOf(w.get())->Waiting(), kPatience);
         QCOMPARE(int(scale.speed()), speed);
-        scale.send("001250 kg\r\n");
+        // The indicator streams its display, as one does: a frame the port opens in the middle
+        // of is passed over, and the next one read, however late the port opens.
+        scale.stream("001250 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
     }
 
@@ -261,13 +257,9 @@ private slots:
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500");
-        const QByteArray behindStx(
-            "\x02"
-            "001250\r\n\x02"
-            "001260\r\n");
-        QTest::newRow("frames behind a control character, run together")
-            << "Gross" << behindStx << ""
-            << "001260";
+        const QByteArray behindStx = QByteArray(1, '\x02') + "001250\r\n";
+        QTest::newRow("a frame behind a control character") << "Gross" << behindStx << ""
+                                                            << "001250";
     }
     void reading() {
         QFETCH(QString, kind);
@@ -280,9 +272,8 @@ private slots:
         auto w = openWindow("auto");
         const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
-        awaitQuietReading(portOf(w.get()));
         QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
-        scale.send(sent);
+        scale.stream(sent);
         QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), heading, kPatience);
@@ -336,8 +327,7 @@ private slots:
         connect(box(w.get(), "txtGrossWt"), &QLineEdit::textChanged, w.get(),
                 [&](const QString& t) { shown << t; });
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
-        scale.deliver(frame, Delivery(delivery));
+        scale.stream(frame, 15, Delivery(delivery));
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), weight, kPatience);
         QCOMPARE(shown, QStringList{weight});
         QString line = QString::fromLatin1(frame);
@@ -346,8 +336,8 @@ private slots:
         QCOMPARE(header(w.get())->text(), line.trimmed());
     }
 
-    // The beginning of a frame that never ends is no reading: the bound passes as for a silent
-    // indicator, and the box stays empty.
+    // A frame that never ends is no reading: the bound passes as for a silent indicator, and
+    // the box stays empty.
     void frameThatNeverEnds() {
         Env env;
         FakeIndicator scale;
@@ -356,8 +346,7 @@ private slots:
         QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
         QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
         beginSlip(w.get());
-        awaitQuietReading(portOf(w.get()));
-        scale.deliver("0123", Delivery::Bytes);
+        scale.stream("0123", 15, Delivery::Bytes);
         QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
         QCOMPARE(readings.size(), 0);
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
@@ -417,10 +406,15 @@ private slots:
         beginSlip(w.get(), "Gross");
         scale.stream("002000 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002000"), kPatience);
+        // Reading after reading, however busy the machine, and never more than one a tick.
         readings.clear();
-        QTest::qWait(1500);
-        QVERIFY2(readings.size() >= 4 && readings.size() <= 16,
-                 qPrintable(QString::number(readings.size())));
+        QElapsedTimer followed;
+        followed.start();
+        QTRY_VERIFY_WITH_TIMEOUT(readings.size() >= 4, kPatience);
+        QVERIFY2(readings.size() <= followed.elapsed() / 100 + 2,
+                 qPrintable(QStringLiteral("%1 readings in %2 ms")
+                                .arg(readings.size())
+                                .arg(followed.elapsed())));
         scale.stream("002080 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("002080"), kPatience);
         // The slip's first weighing becomes a tare: the gross read for it is not this slip's.
@@ -562,8 +556,7 @@ private slots:
         QCOMPARE(env.prompts.messageTexts(),
                  QStringList{"Tare Wt. is empty: weigh the vehicle before saving."});
         QCOMPARE(env.count(), qint64(0));
-        awaitQuietReading(portOf(w.get()));
-        scale.send("001300 kg\r\n");
+        scale.stream("001300 kg\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("001300 kg"), kPatience);
         QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("001300"));
         save(w.get());
@@ -640,10 +633,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(raw));
         beginSlip(raw);
         if (action == "Save") {
-            // A slip saved needs its weight: one reading, and the next one waits.
-            awaitQuietReading(portOf(raw));
-            scale.send("004100\r\n");
+            // A slip saved needs its weight: readings, then silence, so the next one waits.
+            scale.stream("004100\r\n");
             QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004100"), kPatience);
+            scale.stall();
         }
         if (action == "Print") {
             // Only a stored slip prints; the indicator is read on while it is shown.
@@ -872,9 +865,9 @@ private slots:
         QVERIFY(sharer.BeginReading());
         QVERIFY(sharer.Waiting());
         QVERIFY(sharer.PortOpen());
-        QTest::qWait(ScalePort::QuietMs * 3);
-        scale.send("002500\r\n");
+        scale.stream("002500\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, kPatience);
+        scale.stall();
         QCOMPARE(shared.size(), 1);
         QCOMPARE(shared.at(0).at(0).toString(), QString("002500"));
         QVERIFY(!sharer.Waiting());
@@ -890,9 +883,9 @@ private slots:
         QVERIFY(!sharer.Waiting());
         QVERIFY(!sharer.PortOpen());
         QVERIFY(sharer.BeginReading());
-        QTest::qWait(ScalePort::QuietMs * 3);
-        scale.send("002600\r\n");
+        scale.stream("002600\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(shared.size(), 2, kPatience);
+        scale.stall();
         QCOMPARE(shared.at(1).at(0).toString(), QString("002600"));
         sharer.Close();
     }

@@ -222,6 +222,14 @@ private slots:
         Fields f = storedSlip(15, slipTypeOf(window), 12);
         setField(f, "ToTime", stored);
         setField(f, "TareWt", tare);
+        // A pending slip stored by an earlier version carries its gross less its bags weight as
+        // its net, which is none.
+        const auto number = [&](const char* name) {
+            for (const auto& [field, value] : f)
+                if (field == QLatin1String(name)) return value.toDouble();
+            return 0.0;
+        };
+        if (tare == 0) setField(f, "NetWt", number("GrossWt") - number("BagsWt"));
         addVoucher(env.db(), f);
         auto w = openWindow(window);
         env.clock.set(QDateTime(QDate(2024, 3, 6), QTime(15, 7, 42)));
@@ -230,7 +238,7 @@ private slots:
         QCOMPARE(w->ToTimeText(), shown);
         QCOMPARE(w->FromTimeText(), QString("08:10 AM"));
         QCOMPARE(child<QDateEdit>(w.get(), "dtpToDate")->date(), QDate(2024, 3, 2));
-        // Loading recomputes from the loaded boxes: no tare yet, so no net weight.
+        // No tare yet, and no net typed for it: no net weight.
         if (tare == 0) QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
     }
 

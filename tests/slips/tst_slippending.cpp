@@ -353,8 +353,8 @@ private slots:
         QTest::newRow("HR26 / auto") << kAuto << "txtSearch1" << "HR26" << QStringList{"HR26DK3030"} << qint64(2);
         QTest::newRow("HR26 / manual") << kManual << "txtSearch1" << "HR26" << QStringList{"HR26DK3030"} << qint64(2);
         QTest::newRow("a blank / auto") << kAuto << "txtSearch1" << "hr 2" << QStringList{"HR 26 AB 1"} << qint64(3);
-        QTest::newRow("first of several / manual") << kManual << "txtSearch1" << "HR" << QStringList{"HR55X1010", "HR26DK3030", "HR 26 AB 1"} << qint64(1);
-        QTest::newRow("slip number / manual") << kManual << "txtSearch" << "3" << QStringList{"HR 26 AB 1"} << qint64(3);
+        QTest::newRow("first of several / manual") << kManual << "txtSearch1" << "HR" << QStringList{"HR 26 AB 1", "HR55X1010", "HR26DK3030"} << qint64(3);
+        QTest::newRow("slip number / manual") << kManual << "txtSearch" << "23" << QStringList{"HR26DK3030"} << qint64(2);
         QTest::newRow("nothing / auto") << kAuto << "txtSearch1" << "HR27" << QStringList{} << qint64(0);
     }
     void typingIntoTheFilter() {
@@ -364,9 +364,11 @@ private slots:
         QFETCH(QStringList, listed);
         QFETCH(qint64, taken);
         Env env;
-        addVoucher(env.db(), pendingSlip(1, 1, "HR55X1010"));
-        addVoucher(env.db(), pendingSlip(2, 2, "HR26DK3030"));
-        addVoucher(env.db(), pendingSlip(3, 3, "HR 26 AB 1"));
+        // Identifier, slip number and place in the list all differ, so that the slip taken is
+        // known by its identifier alone.
+        addVoucher(env.db(), pendingSlip(1, 22, "HR55X1010"));
+        addVoucher(env.db(), pendingSlip(2, 23, "HR26DK3030"));
+        addVoucher(env.db(), pendingSlip(3, 21, "HR 26 AB 1"));
         auto w = openWindow(window);
         chooseKind(w.get(), "Tare");
         openSearch(w.get());

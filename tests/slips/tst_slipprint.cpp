@@ -3,7 +3,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QtTest>
+
+#include <cups/cups.h>
 
 using namespace slipfixture;
 
@@ -148,16 +152,17 @@ private slots:
             "Save the slip, then print it.";
         const QString changed =
             "Slip No. 5 was changed in another window since it was shown "
-            "here: nothing was printed. Show it again to see it as it is now.";
+            "here: nothing was printed. It is shown as it is now, with the "
+            "entries made here where the other window changed nothing.";
         for (const QString& w : {kAuto, kManual}) {
-            const char* k = qPrintable(w);
-            QTest::addRow("a tare typed, not saved / %s", k)
+            QTest::addRow("a tare typed, not saved / %s", qPrintable(w))
                 << w << "tare typed" << QStringList{unsaved} << 0.0;
-            QTest::addRow("changed in another window / %s", k)
+            QTest::addRow("changed in another window / %s", qPrintable(w))
                 << w << "changed elsewhere" << QStringList{changed} << 0.0;
-            QTest::addRow("a tare typed and saved / %s", k)
+            QTest::addRow("a tare typed and saved / %s", qPrintable(w))
                 << w << "tare saved" << QStringList{} << 6200.0;
-            QTest::addRow("shown as stored / %s", k) << w << "nothing" << QStringList{} << 5200.0;
+            QTest::addRow("shown as stored / %s", qPrintable(w))
+                << w << "nothing" << QStringList{} << 5200.0;
         }
     }
     void printsOnlyWhatIsStored() {
@@ -255,6 +260,45 @@ private slots:
         QCOMPARE(env.prompts.messageTexts().size(), 1);
         QCOMPARE(cups.jobs.size(), 1);
         QVERIFY(cups.jobs[0].text.contains("Slip No. 5"));
+    }
+
+    // A print service that takes the connection and never answers holds the window a few
+    // seconds, not minutes, and the box says that it did not answer; a saved slip stays saved.
+    void printServiceThatDoesNotAnswer_data() {
+        QTest::addColumn<bool>("afterSave");
+        QTest::newRow("print button") << false;
+        QTest::newRow("print after save") << true;
+    }
+    void printServiceThatDoesNotAnswer() {
+        QFETCH(bool, afterSave);
+        Env env;
+        qunsetenv("TOLVANE_PRINT_PDF");  // the system's printer, through the print service
+        QTcpServer silent;               // its connections are taken, never read
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(silent.serverPort()));
+        cupsSetServer(nullptr);  // the print service is looked up afresh
+        const auto restore = qScopeGuard([] {
+            qunsetenv("CUPS_SERVER");
+            cupsSetServer(nullptr);
+        });
+        auto w = openWindow(kAuto);
+        if (afterSave) {
+            env.setOption("OT2", "Y");
+            beginSlip(w.get());
+            box(w.get(), "txtGrossWt")->setText("15200");
+            save(w.get());
+        } else {
+            addVoucher(env.db(), storedSlip(1, "Auto", 5));
+            QVERIFY(w->ModifyFields(1));
+            click(button(w.get(), "cmdPrint"));
+        }
+        QCOMPARE(env.prompts.messageTexts().size(), 1);
+        QVERIFY2(env.prompts.lastMessage().text.startsWith(
+                     "Error No. : 482\rThe print service did not answer within 5 seconds.\r"
+                     "Nothing was printed.\r\r"),
+                 qPrintable(env.prompts.lastMessage().text));
+        QCOMPARE(env.count(), qint64(1));
+        QCOMPARE(env.onlyRow().number("GrossWt"), 15200.0);
     }
 };
 

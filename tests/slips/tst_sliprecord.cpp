@@ -145,15 +145,46 @@ private slots:
         QCOMPARE(box(w.get(), "txtNetWt")->text(), netWt);
     }
 
-    // The manual window's result boxes can be typed into: bags weight is recomputed at once,
-    // a typed net weight stays and is stored.
+    // The manual window's result boxes can be typed into. The bags weight, and the net of a
+    // slip with both weights, are recomputed at once; a slip waiting for a weight keeps the net
+    // typed for it. What is stored is what the window shows, again when the slip is shown, and
+    // what its print stages.
+    void manualTypedResults_data() {
+        QTest::addColumn<QString>("gross");
+        QTest::addColumn<QString>("tare");
+        QTest::addColumn<QString>("typedNet");
+        QTest::addColumn<QString>("net");  // shown, stored and printed
+        QTest::newRow("both weights, net typed over") << "1500"
+                                                      << "500"
+                                                      << "900"
+                                                      << "975";
+        QTest::newRow("the largest, net typed over") << "999999999.999"
+                                                     << "0.001"
+                                                     << "0.005"
+                                                     << "999999974.998";
+        QTest::newRow("gross alone, net typed") << "15420"
+                                                << ""
+                                                << "9035.5"
+                                                << "9035.5";
+        QTest::newRow("tare alone, net typed") << ""
+                                               << "7420"
+                                               << "300"
+                                               << "300";
+        QTest::newRow("gross alone, no net") << "15420"
+                                             << ""
+                                             << ""
+                                             << "";
+    }
     void manualTypedResults() {
+        QFETCH(QString, gross);
+        QFETCH(QString, tare);
+        QFETCH(QString, typedNet);
+        QFETCH(QString, net);
         Env env;
         auto w = openWindow(kManual);
-        beginSlip(w.get());
-        typeInto(box(w.get(), "txtGrossWt"), "1500");
-        typeInto(box(w.get(), "txtTareWt"), "500");
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("1000"));
+        beginSlip(w.get(), gross.isEmpty() ? "Tare" : "Gross");
+        if (!gross.isEmpty()) typeInto(box(w.get(), "txtGrossWt"), gross);
+        if (!tare.isEmpty()) typeInto(box(w.get(), "txtTareWt"), tare);
         typeInto(box(w.get(), "txtBags"), "10");
         typeInto(box(w.get(), "txtWPB"), "2.5");
         QLineEdit* bagsWt = box(w.get(), "txtBagsWt");
@@ -163,14 +194,21 @@ private slots:
         QCOMPARE(bagsWt->text(), QString("25"));
         typeInto(bagsWt, "7");
         QCOMPARE(bagsWt->text(), QString("25"));
-        QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("975"));
-        typeInto(box(w.get(), "txtNetWt"), "900");
+        QLineEdit* netWt = box(w.get(), "txtNetWt");
+        if (!typedNet.isEmpty()) typeInto(netWt, typedNet);
+        QCOMPARE(netWt->text(), net);
         save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
         const Row r = env.onlyRow();
-        QCOMPARE(r.number("NetWt"), 900.0);
+        QCOMPARE(r.number("NetWt"), Val(net));
         QCOMPARE(r.number("BagsWt"), 25.0);
-        QCOMPARE(r.number("GrossWt"), 1500.0);
-        QCOMPARE(r.number("TareWt"), 500.0);
+        QCOMPARE(r.number("GrossWt"), Val(gross));
+        QCOMPARE(r.number("TareWt"), Val(tare));
+        QVERIFY(w->ModifyFields(1));
+        QCOMPARE(netWt->text(), net);
+        click(button(w.get(), "cmdPrint"));
+        QCOMPARE(dbModule::Printing().query("SELECT N10 FROM Printing").value("N10").toDouble(),
+                 Val(net));
     }
 
     // Numbers the book cannot keep exactly are refused at Save, naming the box; nothing is
@@ -183,6 +221,10 @@ private slots:
         const QString huge = "1" + QString(200, '0');
         const QString amount =
             "%1 takes at most 9 digits before the decimal point and 3 after it.\rThe slip is not "
+            "saved.";
+        // Charges are money: cents, no third decimal.
+        const QString charge =
+            "%1 takes at most 9 digits before the decimal point and 2 after it.\rThe slip is not "
             "saved.";
         const QString slipNo =
             "Slip No. must be a whole number from 0 to 2147483647.\rThe slip is not saved.";
@@ -204,7 +246,9 @@ private slots:
             row("tare beyond any double") << QStringList{"txtTareWt=1" + QString(400, '0')}
                                           << "txtTareWt" << amount.arg("Tare Wt.");
             row("ten-digit charges") << QStringList{"txtSecondCharges=1234567890"}
-                                     << "txtSecondCharges" << amount.arg("Second Charges");
+                                     << "txtSecondCharges" << charge.arg("Second Charges");
+            row("half a cent in charges") << QStringList{"txtFirstCharges=2.675"}
+                                          << "txtFirstCharges" << charge.arg("First Charges");
             row("four decimals per bag") << QStringList{"txtBags=2", "txtWPB=0.1255"} << "txtWPB"
                                          << amount.arg("Wt. Per Bag");
             row("bags weight past nine digits") << QStringList{"txtBags=100000", "txtWPB=100000"}
@@ -246,6 +290,97 @@ private slots:
         QCOMPARE(env.count(), qint64(1));
     }
 
+    // Save, by the mouse or by Alt+S, refuses while a date box shows typing that is no date yet,
+    // in one box naming it; nothing is stored and the typing stays, to be finished (and then
+    // stored as typed) or taken back by Escape (the date from before is then stored).
+    void unfinishedDateRefused_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("keys");  // \r is Enter
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("shown");  // the box after the refusal
+        QTest::addColumn<QString>("then");   // \x1b is Escape
+        QTest::addColumn<QString>("stored");
+        for (const QString& w : {kAuto, kManual}) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::addRow("%s / %s", name, qPrintable(w)) << w;
+            };
+            row("year cut short, mouse, finished") << "dtpFromDate"
+                                                   << "3112202"
+                                                   << "mouse"
+                                                   << "31-12-202"
+                                                   << "4"
+                                                   << "2024-12-31";
+            row("year cut short, Alt+S, Escape") << "dtpFromDate"
+                                                 << "3112202"
+                                                 << "Alt+S"
+                                                 << "31-12-202"
+                                                 << "\x1b"
+                                                 << "2024-03-05";
+            row("month 0 after an Enter too many, Alt+S, finished") << "dtpFromDate"
+                                                                    << "100\r"
+                                                                    << "Alt+S"
+                                                                    << "10-0-2024"
+                                                                    << "3"
+                                                                    << "2024-03-10";
+            row("second date, mouse, Escape") << "dtpToDate"
+                                              << "010420"
+                                              << "mouse"
+                                              << "01-04-20"
+                                              << "\x1b"
+                                              << "";
+        }
+    }
+    void unfinishedDateRefused() {
+        QFETCH(QString, window);
+        QFETCH(QString, picker);
+        QFETCH(QString, keys);
+        QFETCH(QString, route);
+        QFETCH(QString, shown);
+        QFETCH(QString, then);
+        QFETCH(QString, stored);
+        Env env;
+        auto w = openWindow(window);
+        beginSlip(w.get());
+        box(w.get(), "txtGrossWt")->setText("1500");
+        auto* date = child<QDateEdit>(w.get(), picker);
+        date->setFocus(Qt::TabFocusReason);
+        for (QChar key : keys) {
+            if (key == '\r')
+                QTest::keyClick(date, Qt::Key_Return);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        QVERIFY(date->hasFocus());
+        if (route == "mouse")
+            save(w.get());
+        else
+            QTest::keyClick(date, Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(env.prompts.asked().size(), 1);
+        const QString caption = picker == "dtpFromDate" ? "First Date" : "Second Date";
+        QCOMPARE(env.prompts.lastMessage().text,
+                 caption +
+                     " is not a whole date: finish typing it, or press Esc to keep "
+                     "05-03-2024.\rThe slip is not saved.");
+        QCOMPARE(env.prompts.lastMessage().icon, Icon::Exclamation);
+        QCOMPARE(env.prompts.lastMessage().title, w->windowTitle());
+        QCOMPARE(env.count(), qint64(0));
+        QTRY_VERIFY(date->hasFocus());
+        QCOMPARE(date->findChild<QLineEdit*>()->text(), shown);
+        QCOMPARE(date->date(), QDate(2024, 3, 5));
+        // The typing goes on where it stopped.
+        for (QChar key : then) {
+            if (key == '\x1b')
+                QTest::keyClick(date, Qt::Key_Escape);
+            else
+                QTest::keyClicks(date, QString(key));
+        }
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 1);
+        QCOMPARE(env.count(), qint64(1));
+        if (!stored.isEmpty()) QCOMPARE(env.onlyRow().text("FromDate"), stored);
+    }
+
     // The largest numbers in range are stored exactly, and so are what is computed from them.
     void largestInRangeStoredExactly_data() {
         QTest::addColumn<QString>("window");
@@ -261,7 +396,7 @@ private slots:
         box(w.get(), "txtTareWt")->setText("0.001");
         typeInto(box(w.get(), "txtBags"), "0.5");
         typeInto(box(w.get(), "txtWPB"), "0.002");
-        typeInto(box(w.get(), "txtFirstCharges"), "999999999.999");
+        typeInto(box(w.get(), "txtFirstCharges"), "999999999.99");
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString("999999999.997"));
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);
@@ -270,7 +405,7 @@ private slots:
         QCOMPARE(r.number("GrossWt"), 999999999.999);
         QCOMPARE(r.number("BagsWt"), 0.001);
         QCOMPARE(r.number("NetWt"), 999999999.997);
-        QCOMPARE(r.number("FirstCharges"), 999999999.999);
+        QCOMPARE(r.number("FirstCharges"), 999999999.99);
     }
 
     // A stored slip number past the range: each new slip says so once and proposes none, the
@@ -738,19 +873,27 @@ private slots:
     }
 
     // A typed slip number that another slip holds is saved only when the operator agrees to
-    // a second slip of that number; a free typed number is saved without a word.
+    // a second slip of that number, for a new slip and for a stored one whose number is changed;
+    // a free typed number, or a stored slip's own, is saved without a word.
     void typedTakenNumber_data() {
         QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("slip");  // "new", or "stored" (No. 7, then retyped)
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("answer");  // -1: no question
-        for (const QString& w : {kAuto, kManual}) {
-            QTest::addRow("taken, No / %s", qPrintable(w)) << w << "2" << int(Answer::No);
-            QTest::addRow("taken, Yes / %s", qPrintable(w)) << w << "2" << int(Answer::Yes);
-            QTest::addRow("free / %s", qPrintable(w)) << w << "5" << -1;
-        }
+        for (const QString& w : {kAuto, kManual})
+            for (const char* slip : {"new", "stored"}) {
+                QTest::addRow("%s, taken, No / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::No);
+                QTest::addRow("%s, taken, Yes / %s", slip, qPrintable(w))
+                    << w << slip << "2" << int(Answer::Yes);
+                QTest::addRow("%s, free / %s", slip, qPrintable(w)) << w << slip << "5" << -1;
+            }
+        QTest::newRow("stored, its own number / manual") << kManual << "stored"
+                                                         << "7" << -1;
     }
     void typedTakenNumber() {
         QFETCH(QString, window);
+        QFETCH(QString, slip);
         QFETCH(QString, typed);
         QFETCH(int, answer);
         Env env;
@@ -763,14 +906,42 @@ private slots:
                                   {"VehicleNo", vehicle},
                                   {"FromDate", date}});
         auto w = openWindow(window);
-        beginSlip(w.get());
+        const bool stored = slip == "stored";
+        if (stored) {
+            addVoucher(env.db(), {{"VoucherID", 3},
+                                  {"TransactionType", "Weight Slip"},
+                                  {"OT1", slipTypeOf(window)},
+                                  {"GrossTare", "Gross"},
+                                  {"VchNo", 7},
+                                  {"FromDate", "2024-03-05"},
+                                  {"ToDate", "2024-03-05"},
+                                  {"FromTime", "09:00 AM"},
+                                  {"ToTime", ""},
+                                  {"GrossWt", 15200},
+                                  {"TareWt", 0},
+                                  {"BagsWt", 0},
+                                  {"NetWt", 0},
+                                  {"VehicleNo", "KA07"},
+                                  {"SupplierName", ""},
+                                  {"Bags", 0},
+                                  {"WPB", 0},
+                                  {"ItemName", ""},
+                                  {"BuyerName", ""},
+                                  {"FirstCharges", 0},
+                                  {"SecondCharges", 0}});
+            showStored(w.get(), 3);
+        } else {
+            beginSlip(w.get());
+        }
         typeInto(box(w.get(), "txtVchNo"), typed);
-        box(w.get(), "txtGrossWt")->setText("1500");
+        box(w.get(), "txtGrossWt")->setText("15300");
         if (answer >= 0) env.prompts.answer(Answer(answer));
         save(w.get());
+        const qint64 id = 3;  // the new slip's, or the stored one's
         if (answer < 0) {
             QCOMPARE(env.prompts.asked().size(), 0);
-            QCOMPARE(env.count("VchNo = 5"), qint64(1));
+            QCOMPARE(env.row(id).number("VchNo"), typed.toDouble());
+            QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
             return;
         }
         QCOMPARE(env.prompts.asked().size(), 1);
@@ -783,14 +954,17 @@ private slots:
         QCOMPARE(q.defaultAnswer, Answer::No);
         if (Answer(answer) == Answer::No) {
             // Nothing stored; the window keeps the slip as it was, for another number.
-            QCOMPARE(env.count(), qint64(2));
-            QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
+            QCOMPARE(env.count("VchNo = 2"), qint64(2));
+            QCOMPARE(env.count(), qint64(stored ? 3 : 2));
+            if (stored) QCOMPARE(env.row(id).number("GrossWt"), 15200.0);
+            QCOMPARE(box(w.get(), "txtVoucherID")->text(), stored ? QString("3") : QString());
             QCOMPARE(box(w.get(), "txtVchNo")->text(), QString("2"));
-            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("1500"));
+            QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("15300"));
             return;
         }
         QCOMPARE(env.count("VchNo = 2"), qint64(3));
-        QCOMPARE(env.row(3).number("GrossWt"), 1500.0);
+        QCOMPARE(env.count(), qint64(3));
+        QCOMPARE(env.row(id).number("GrossWt"), 15300.0);
         QCOMPARE(box(w.get(), "txtVchNo")->text(), QString());
     }
 
@@ -837,13 +1011,26 @@ private slots:
         save(w.get());
         showStored(w.get(), 1);
         env.db().execute("DELETE FROM Voucher WHERE VoucherID = 1");
+        typeInto(box(w.get(), "txtChallanNo"), "CH-9");
         save(w.get());
         QCOMPARE(env.prompts.messageTexts(),
-                 QStringList{"Slip No. 1 was changed in another window since it was shown here: "
-                             "nothing was saved. Show it again to see it as it is now."});
+                 QStringList{"Slip No. 1 was deleted in another window since it was shown here: "
+                             "nothing was saved. The entries made here stay on screen as a new "
+                             "slip: save again to store it."});
         QCOMPARE(env.count(), qint64(0));
+        // Nothing typed is lost: the slip stays on screen, no longer standing for a stored row.
         QCOMPARE(box(w.get(), "txtVoucherID")->text(), QString());
-        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString());
+        QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("700"));
+        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH-9"));
+        QVERIFY(!button(w.get(), "cmdPrint")->isEnabled());
+        QVERIFY(!button(w.get(), "cmdDelete")->isEnabled());
+        env.prompts.clear();
+        save(w.get());
+        QCOMPARE(env.prompts.asked().size(), 0);
+        const Row r = env.onlyRow();
+        QCOMPARE(r.number("GrossWt"), 700.0);
+        QCOMPARE(r.text("PurchaseBillNo"), QString("CH-9"));
+        QCOMPARE(r.number("VchNo"), 1.0);
     }
 
     // A shown Save or Delete button is not a right: each command checks its own.
@@ -916,29 +1103,33 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 1);
         const MessageRequest& m = env.prompts.lastMessage();
         QCOMPARE(m.text, refusal);
-        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.buttons, Buttons::Ok);
         QCOMPARE(m.icon, Icon::Exclamation);
         // Refused, the window keeps the slip as it was.
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString(action == "delete" ? "900" : "1000"));
     }
 
-    // A slip of the other window's kind, reached in this one: a save or delete also needs the
-    // right on the slip's own entry, while its second weighing needs only this window's.
+    // A slip of the other window's kind, reached in this one: a save or delete, its second
+    // weighing included, also needs the right on the slip's own entry. A second weighing
+    // stores this window's slip type and the kind weighed now.
     void storedKindRights_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("ownRight");  // Modify and Delete on the slip's own entry
         QTest::addColumn<QString>("refusal");
-        const QString noModify = "You are not allowed to change saved slips.";
-        const QString noDelete = "You are not allowed to delete slips.";
         for (const QString& w : {kManual, kAuto}) {
             const char* k = w == kAuto ? "manual slip in auto" : "auto slip in manual";
+            const QString slips = w == kAuto ? "manual slips" : "automatic slips";
+            const QString noModify = "You are not allowed to change saved " + slips + ".";
+            const QString noDelete = "You are not allowed to delete " + slips + ".";
             QTest::addRow("re-save, N / %s", k) << w << "save"
                                                 << "N" << noModify;
             QTest::addRow("delete, N / %s", k) << w << "delete"
                                                << "N" << noDelete;
             QTest::addRow("second weighing, N / %s", k) << w << "second weighing"
-                                                        << "N"
+                                                        << "N" << noModify;
+            QTest::addRow("second weighing, Y / %s", k) << w << "second weighing"
+                                                        << "Y"
                                                         << "";
             QTest::addRow("re-save, Y / %s", k) << w << "save"
                                                 << "Y"
@@ -995,20 +1186,30 @@ private slots:
         }
         if (refusal.isEmpty()) {
             QCOMPARE(env.prompts.messageTexts().filter("not allowed").size(), 0);
-            if (action == "delete")
+            if (action == "delete") {
                 QCOMPARE(env.count(), qint64(0));
-            else
-                QCOMPARE(env.row(9).text("OT1"), slipType(window));
+                return;
+            }
+            QCOMPARE(env.row(9).text("OT1"), slipType(window));
+            if (action == "second weighing") {
+                QCOMPARE(env.row(9).text("GrossTare"), QString("Tare"));
+                QCOMPARE(env.row(9).number("TareWt"), 300.0);
+            }
             return;
         }
         QCOMPARE(env.prompts.messageTexts(), QStringList{refusal});
         const MessageRequest& m = env.prompts.lastMessage();
-        QCOMPARE(m.title, w->windowTitle());
+        QCOMPARE(m.buttons, Buttons::Ok);
         QCOMPARE(m.icon, Icon::Exclamation);
         // Nothing changed; the window keeps the slip as it was.
         QCOMPARE(env.row(9).text("OT1"), stored);
+        QCOMPARE(env.row(9).text("GrossTare"), QString("Gross"));
+        QCOMPARE(env.row(9).number("TareWt"), 0.0);
         QCOMPARE(env.row(9).text("PurchaseBillNo"), QString());
-        QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
+        if (action == "second weighing")
+            QCOMPARE(box(w.get(), "txtTareWt")->text(), QString("300"));
+        else
+            QCOMPARE(box(w.get(), "txtChallanNo")->text(), QString("CH"));
     }
 };
 

@@ -1,5 +1,7 @@
 // The slip queries on a real company database.
 #include "core/database.h"
+#include "core/modvouchermodify.h"
+#include "core/runtimeerror.h"
 #include "core/settings.h"
 #include "slips/slipstore.h"
 #include "tests/support/testsupport.h"
@@ -56,6 +58,10 @@ SlipRecord sample() {
 class tst_SlipStore : public QObject {
     Q_OBJECT
 private slots:
+    // The store's saves are made by a logged-in account: the delivered ADMIN.
+    void init() { logInAs(1); }
+    void cleanup() { modVoucherModify::LogOut(); }
+
     void nextSlipNo_data() {
         QTest::addColumn<QVariantList>("weighSlipNumbers");
         QTest::addColumn<qint64>("expected");
@@ -136,7 +142,8 @@ private slots:
 
     // A shown slip is rewritten or deleted only while its row is as it was read, whatever
     // another program did to it meanwhile; otherwise nothing is written and the row as it is
-    // now comes back.
+    // now comes back. A Null and its empty value are one value, as the repairs make one of the
+    // other, and fields no save writes are no window's.
     void shownSlipWrites_data() {
         QTest::addColumn<bool>("rewrite");  // else delete
         QTest::addColumn<QString>("meanwhile");
@@ -150,8 +157,11 @@ private slots:
             {"the same value saved again", "UPDATE Voucher SET GrossWt = 1500", true},
             {"a weight", "UPDATE Voucher SET TareWt = 500", false},
             {"a name in case only", "UPDATE Voucher SET ItemName = 'WHEAT'", false},
-            {"Null for the empty text", "UPDATE Voucher SET GRRRNo = NULL", false},
-            {"a field no save writes", "UPDATE Voucher SET LongNarration = 'x'", false},
+            {"Null for the empty text", "UPDATE Voucher SET GRRRNo = NULL", true},
+            {"Null for 0", "UPDATE Voucher SET TareWt = NULL", true},
+            {"the empty text made a blank", "UPDATE Voucher SET GRRRNo = ' '", false},
+            {"a field no save writes", "UPDATE Voucher SET LongNarration = 'x'", true},
+            {"the slip order's date", "UPDATE Voucher SET \"Date\" = '1899-12-30'", true},
             {"deleted", "DELETE FROM Voucher", false},
             {"deleted, identifier taken again",
              "DELETE FROM Voucher; INSERT INTO Voucher (VoucherID, TransactionType, VchNo) "
@@ -180,7 +190,8 @@ private slots:
         second.tareWt = 700;
         second.toTime = QStringLiteral("03:07 PM");
         const SlipStore::ShownWrite done =
-            rewrite ? store.rewriteShownSlip(shown, second) : store.deleteShownSlip(shown);
+            rewrite ? store.rewriteShownSlip(shown, second)
+                    : store.deleteShownSlip(shown, QStringLiteral("Manual"));
         QCOMPARE(done.written, written);
         const std::optional<Row> after = store.storedSlip(id);
         if (!written) {
@@ -206,6 +217,186 @@ private slots:
         QCOMPARE(after->value("ToTime").toString(), QString("03:07 PM"));
         QCOMPARE(after->value("VoucherID").toLongLong(), id);
         QCOMPARE(done.now->value("TareWt").toDouble(), 700.0);
+    }
+
+    // A rewrite that changes the slip number to one another weigh slip holds writes nothing and
+    // names that slip, unless it is to be a second slip of the number; a number kept, or one no
+    // other weigh slip holds, is written at once.
+    void renumberedSlip_data() {
+        QTest::addColumn<double>("vchNo");
+        QTest::addColumn<bool>("secondOfNumber");
+        QTest::addColumn<QString>("holder");  // its vehicle; empty when none
+        QTest::newRow("kept, shared with another") << 12.0 << false << "";
+        QTest::newRow("another slip's") << 20.0 << false << "KA20";
+        QTest::newRow("another slip's, as a second one") << 20.0 << true << "";
+        QTest::newRow("held by a voucher of another kind") << 30.0 << false << "";
+        QTest::newRow("free") << 40.0 << false << "";
+    }
+    void renumberedSlip() {
+        QFETCH(double, vchNo);
+        QFETCH(bool, secondOfNumber);
+        QFETCH(QString, holder);
+        TestHome home;
+        auto db = company(home);
+        add(*db, 1, QStringLiteral("Weight Slip"), 12, QStringLiteral("KA12"));
+        add(*db, 2, QStringLiteral("Weight Slip"), 20, QStringLiteral("KA20"));
+        add(*db, 3, QStringLiteral("Receipt"), 30, QStringLiteral("KA30"));
+        SlipStore store(*db);
+        const qint64 id = store.addSlip(sample());
+        const Row shown = *store.storedSlip(id);
+        SlipRecord changed = sample();
+        changed.vchNo = vchNo;
+        const SlipStore::ShownWrite done = store.rewriteShownSlip(shown, changed, secondOfNumber);
+        QCOMPARE(done.written, holder.isEmpty());
+        QCOMPARE(done.holder ? done.holder->text("VehicleNo") : QString(), holder);
+        QCOMPARE(store.storedSlip(id)->number("VchNo"), holder.isEmpty() ? vchNo : 12.0);
+    }
+
+    // After a refused save, the window shows the row as stored now with its own entries where
+    // the other side left a field as the window read it; a field both changed keeps the stored
+    // value. Entries that only repeat what was read change nothing.
+    void withEntries_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QStringList>("typed");     // field=value, into the entries
+        QTest::addColumn<QStringList>("expected");  // field=value of the row to show
+        QTest::newRow("both kept")
+            << "UPDATE Voucher SET BuyerName = 'Other'" << QStringList{"TareWt=700"}
+            << QStringList{"BuyerName=Other", "TareWt=700", "ItemName=Wheat"};
+        QTest::newRow("both changed the same field")
+            << "UPDATE Voucher SET TareWt = 650" << QStringList{"TareWt=700", "ItemName=Rice"}
+            << QStringList{"TareWt=650", "ItemName=Rice"};
+        QTest::newRow("a Null repaired, the entry repeats it")
+            << "UPDATE Voucher SET GRRRNo = NULL" << QStringList{"FromDate=2024-03-07"}
+            << QStringList{"GRRRNo=", "FromDate=2024-03-07", "ToDate=2024-03-06"};
+        QTest::newRow("a number in another form")
+            << "UPDATE Voucher SET VchNo = 13" << QStringList{}
+            << QStringList{"VchNo=13", "GrossWt=1500"};
+    }
+    void withEntries() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        auto db = company(home);
+        SlipStore store(*db);
+        const qint64 id = store.addSlip(sample());
+        const Row shown = *store.storedSlip(id);
+        db->executeScript(meanwhile + ";");
+        const Row now = *store.storedSlip(id);
+        SlipRecord entries = sample();
+        entries.voucherId = double(id);
+        for (const QString& t : typed) {
+            const QString field = t.section('=', 0, 0), value = t.section('=', 1);
+            if (field == "TareWt") entries.tareWt = value.toDouble();
+            if (field == "ItemName") entries.itemName = value;
+            if (field == "FromDate") entries.fromDate = QDate::fromString(value, Qt::ISODate);
+        }
+        const Row shownAgain = SlipStore::withEntries(shown, entries, now);
+        QCOMPARE(shownAgain.names(), now.names());
+        for (const QString& e : expected) {
+            const QString field = e.section('=', 0, 0);
+            QCOMPARE(SlipStore::valueText(shownAgain.value(field)), e.section('=', 1));
+        }
+        // What neither side changed is as stored.
+        QCOMPARE(shownAgain.value("SupplierName"), now.value("SupplierName"));
+    }
+
+    // Every save and delete reads the account and its position's rights in its own write
+    // transaction: what another desk changed after the login decides, for the saving window's
+    // slip type (here "Manual") and the stored slip's own (slip 1 is automatic, slip 2 manual).
+    void rightsAsStoredAtTheWrite_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("meanwhile");  // by the other desk, after the login
+        QTest::addColumn<long>("error");         // 0: written
+        QTest::addColumn<QString>("refusal");
+        const long refused = err::RightRefused, changed = err::AccountChanged;
+        const QString logInAgain = "Your account was changed by another user: log in again.";
+        const QString noRight = "UPDATE UserProfile SET \"%1\" = 'N' WHERE Entry = '%2'";
+        const QString deleted = "DELETE FROM Users WHERE UserID = 1";
+        QTest::newRow("add, Add taken away") << "add" << noRight.arg("Add", "Purchase") << refused
+                                             << "You are not allowed to add new slips.";
+        QTest::newRow("add, the other type's Add taken away")
+            << "add" << noRight.arg("Add", "Sales") << 0L << "";
+        QTest::newRow("add a proposed number, account deleted")
+            << "add proposed" << deleted << changed << logInAgain;
+        QTest::newRow("add a typed number, number given to a new account")
+            << "add typed"
+            << deleted +
+                   "; INSERT INTO Users (UserID, UserName, UserPosition, Password) "
+                   "VALUES (1, 'NEW', 'CLERK', 'x')"
+            << changed << logInAgain;
+        QTest::newRow("correct, Modify taken away")
+            << "rewrite 2" << noRight.arg("Modify", "Purchase") << refused
+            << "You are not allowed to change saved slips.";
+        QTest::newRow("complete the other type, its Modify taken away")
+            << "rewrite 1" << noRight.arg("Modify", "Sales") << refused
+            << "You are not allowed to change saved automatic slips.";
+        QTest::newRow("complete the other type, both rights")
+            << "rewrite 1" << QString() << 0L << "";
+        QTest::newRow("complete the other type, position changed")
+            << "rewrite 1"
+            << "UPDATE Users SET UserPosition = 'SUPER USER' WHERE UserID = 1" << changed
+            << logInAgain;
+        QTest::newRow("delete, Delete taken away")
+            << "delete 2" << noRight.arg("Delete", "Purchase") << refused
+            << "You are not allowed to delete slips.";
+        QTest::newRow("delete the other type, its Delete taken away")
+            << "delete 1" << noRight.arg("Delete", "Sales") << refused
+            << "You are not allowed to delete automatic slips.";
+        QTest::newRow("delete the other type, its Modify taken away")
+            << "delete 1" << noRight.arg("Modify", "Sales") << 0L << "";
+        QTest::newRow("delete, account deleted") << "delete 2" << deleted << changed << logInAgain;
+    }
+    void rightsAsStoredAtTheWrite() {
+        QFETCH(QString, action);
+        QFETCH(QString, meanwhile);
+        QFETCH(long, error);
+        QFETCH(QString, refusal);
+        TestHome home;
+        auto db = company(home);
+        auto desk = company(home);
+        db->executeScript(
+            "UPDATE Users SET UserPosition = 'CLERK' WHERE UserID = 1;"
+            "INSERT INTO UserProfile (Position, Entry, \"Add\", Modify, \"Delete\", \"View\", "
+            "\"Print\") VALUES ('CLERK', 'Sales', 'Y', 'Y', 'Y', 'Y', 'Y'), "
+            "('CLERK', 'Purchase', 'Y', 'Y', 'Y', 'Y', 'Y');");
+        logInAs(1, db.get());
+        SlipStore store(*db);
+        SlipRecord slip = sample();
+        slip.slipType = QStringLiteral("Auto");
+        store.addSlip(slip);
+        slip.slipType = QStringLiteral("Manual");
+        store.addSlip(slip);
+        if (!meanwhile.isEmpty()) desk->executeScript(meanwhile + ';');
+        const QStringList before = contents(*db);
+        slip.vchNo = 40;
+        slip.tareWt = 700;
+        const Row shown = *store.storedSlip(action.endsWith(QLatin1Char('2')) ? 2 : 1);
+        long thrown = 0;
+        QString said;
+        try {
+            if (action == "add")
+                store.addSlip(slip);
+            else if (action == "add proposed")
+                store.addProposedSlip(slip);
+            else if (action == "add typed")
+                store.addTypedSlip(slip, true);
+            else if (action.startsWith("rewrite"))
+                QVERIFY(store.rewriteShownSlip(shown, slip).written);
+            else
+                QVERIFY(store.deleteShownSlip(shown, QStringLiteral("Manual")).written);
+        } catch (const RuntimeError& e) {
+            thrown = e.number();
+            said = e.description();
+        }
+        QCOMPARE(thrown, error);
+        QCOMPARE(said, refusal);
+        QVERIFY(!db->inTransaction());
+        if (error) {
+            QCOMPARE(contents(*db), before);
+            return;
+        }
+        QVERIFY(contents(*db) != before);
     }
 
     // The numbering and the insert share one write lock: a second program cannot slip its own

@@ -367,7 +367,7 @@ private slots:
         Env env;
         if (!salesAdd.isEmpty()) env.setRights("Sales", salesAdd, "Y", "Y");
         if (!purchaseAdd.isEmpty()) env.setRights("Purchase", purchaseAdd, "Y", "Y");
-        if (salesAdd.isEmpty()) modVoucherModify::CurrentUserPosition = "NOBODY";
+        if (salesAdd.isEmpty()) holdPosition(env.db(), "NOBODY");
         auto w = openWindow(window);
         QCOMPARE(button(w.get(), "cmdSave")->isVisible(), saveShown);
         QCOMPARE(env.prompts.asked().size(), 0);

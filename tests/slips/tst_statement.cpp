@@ -12,8 +12,10 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QTableView>
@@ -72,6 +74,10 @@ public:
 };
 
 using Window = frmMilkPurchaseRegister;
+
+// The list's number columns: slip number, weights, bags, weight per bag and charges.
+const QList<int> numbers = {colVchNo, colGrossWt, colTareWt,       colBagsWt,       colNetWt,
+                            colBags,  colWPB,     colFirstCharges, colSecondCharges};
 
 // A new statement window, shown and active: its first activation lists the day's slips.
 std::unique_ptr<Window> openStatement() {
@@ -206,7 +212,8 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), box(w.get(), "txtSearch2"));
     }
 
-    // A range typed day, month, year while November shows is the range listed.
+    // A range typed day, month, year while November shows is the range listed; a date typed
+    // only in part is not listed by, but said, and finished where it stopped.
     void typedRange() {
         Env env;
         env.clock.set(QDateTime(QDate(2025, 11, 20), QTime(9, 0)));
@@ -218,7 +225,13 @@ private slots:
         auto w = openStatement();
         QDateEdit* from = picker(w.get(), "dtpFromDate");
         from->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(from, "29022024");
+        QTest::keyClicks(from, "2902202");
+        runStatement(w.get());
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"From is not a whole date: finish typing it, or press Esc to keep "
+                             "20-11-2025.\rThe list is not shown again."});
+        QTRY_VERIFY(from->hasFocus());
+        QTest::keyClicks(from, "4");
         QTest::keyClick(from, Qt::Key_Return);
         QTRY_COMPARE(QApplication::focusWidget(), picker(w.get(), "dtpToDate"));
         QTest::keyClicks(QApplication::focusWidget(), "31/12/2025");
@@ -266,13 +279,45 @@ private slots:
             QCOMPARE(a, expected == 'L'   ? int(Qt::AlignLeft)
                         : expected == 'C' ? int(Qt::AlignHCenter)
                                           : int(Qt::AlignRight));
+            const double width = twips[c] * v->logicalDpiX() / 1440.0;
             if (twips[c] == 0) {
                 QVERIFY(v->isColumnHidden(c));
+            } else if (numbers.contains(c)) {
+                // Widened for the widest number, see below.
+                QVERIFY(!v->isColumnHidden(c));
+                QVERIFY(v->columnWidth(c) >= width - 1);
             } else {
                 QVERIFY(!v->isColumnHidden(c));
-                QVERIFY(qAbs(v->columnWidth(c) - twips[c] * v->logicalDpiX() / 1440.0) <= 1);
+                QVERIFY(qAbs(v->columnWidth(c) - width) <= 1);
             }
         }
+    }
+
+    // The largest numbers the slip boxes take show whole in their columns, not cut: each column
+    // holds the widest it can (a net weight is negative where the tare was more than the gross).
+    void largestNumbersShowWhole() {
+        Env env;
+        addVoucher(env.db(), slip(1, 2147483647, kToday,
+                                  {{"GrossWt", 999999999.999},
+                                   {"TareWt", 999999999.998},
+                                   {"BagsWt", 999999999.999},
+                                   {"NetWt", -999999999.998},
+                                   {"Bags", 999999999.999},
+                                   {"WPB", 999999999.999},
+                                   {"FirstCharges", 999999999.99},
+                                   {"SecondCharges", 999999999.99}}));
+        auto w = openStatement();
+        QTableView* v = list(w.get());
+        QTRY_COMPARE(v->model()->rowCount(), 1);
+        const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+        for (int c : numbers) {
+            const QModelIndex cell = v->model()->index(0, c);
+            const QString text = cell.data().toString();
+            const int room = v->visualRect(cell).width() - 2 * margin;
+            QCOMPARE(v->fontMetrics().elidedText(text, Qt::ElideRight, room), text);
+        }
+        QCOMPARE(v->model()->index(0, colNetWt).data().toString(), QString("-999999999.998"));
+        QCOMPARE(v->model()->index(0, colFirstCharges).data().toString(), QString("999999999.99"));
     }
 
     void filters_data() {
@@ -444,20 +489,22 @@ private slots:
         }
     }
 
-    // A pending slip has no net weight yet: its row and the totals count 0, also for rows stored
-    // with the first weight less the bags (or less the tare) as their net.
-    void pendingSlipsCountNoNet() {
+    // A pending slip lists the net typed for it, as its window shows and prints it, and
+    // otherwise none: also a row stored by an earlier version with its first weight less the
+    // bags (or less the tare) as its net. The totals add what is listed.
+    void pendingSlipsListOnlyATypedNet() {
         Env env;
         addVoucher(env.db(), slip(1, 1, kToday));
-        addVoucher(env.db(), slip(2, 2, kToday, {{"TareWt", 0.0}, {"NetWt", 12450.0}}));
-        addVoucher(env.db(), slip(3, 3, kToday,
+        addVoucher(env.db(), slip(2, 2, kToday, {{"TareWt", 0.0}, {"NetWt", 0.0}}));
+        addVoucher(env.db(), slip(3, 3, kToday, {{"TareWt", 0.0}, {"NetWt", 12450.0}}));
+        addVoucher(env.db(), slip(4, 4, kToday,
                                   {{"GrossTare", "Tare"}, {"GrossWt", 0.0}, {"NetWt", -4550.0}}));
+        addVoucher(env.db(), slip(5, 5, kToday, {{"TareWt", 0.0}, {"NetWt", 9035.5}}));
         auto w = openStatement();
         runStatement(w.get());
-        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3"}));
-        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0"}));
-        QCOMPARE(totals(w.get())[4], QString("7950.00"));
-        QCOMPARE(totals(w.get())[1], QString("25000.00"));
+        QCOMPARE(slipNos(w.get()), (QStringList{"1", "2", "3", "4", "5"}));
+        QCOMPARE(column(w.get(), colNetWt), (QStringList{"7950", "0", "0", "0", "9035.5"}));
+        QCOMPARE(totals(w.get())[4], QString("16985.50"));
     }
 
     void progressBarMovesWhileListing() {
@@ -626,6 +673,7 @@ private slots:
 
     void exportWritesTheSheet() {
         Env env;
+        test::DocumentsFolder documents;
         RecordingOpener opener;
         addVoucher(env.db(), slip(1, 12, kToday,
                                   {{"ToDate", QDate(2024, 3, 6)},
@@ -641,9 +689,7 @@ private slots:
         QCOMPARE(env.prompts.asked().size(), 0);
         QCOMPARE(opener.opened.size(), 1);
         const QString path = opener.opened[0];
-        QVERIFY(path.endsWith(".xlsx"));
-        QVERIFY(QFileInfo(path).dir().path().startsWith(QDir::tempPath()));
-        auto removeFolder = qScopeGuard([&] { QFileInfo(path).dir().removeRecursively(); });
+        QCOMPARE(path, documents.path() + "/Statement 01-03-2024 to 31-03-2024.xlsx");
 
         const xlsx::Workbook wb = xlsx::read(path);
         QVERIFY2(wb.error.isEmpty(), qPrintable(wb.error));
@@ -699,14 +745,16 @@ private slots:
         QCOMPARE(text("S5"), QString());
         for (int c = 1; c <= 20; ++c) QCOMPARE(text(xlsx::ref(c, 6)), QString("<none>"));
 
-        // All cells bold, the empty ones too (through the columns' format).
+        // All cells bold, the empty ones too (through the columns' format); the columns after
+        // the statement's keep the sheet's defaults, so the used range ends with it.
         for (auto it = wb.cells.constBegin(); it != wb.cells.constEnd(); ++it)
             QVERIFY2(wb.formatOf(*it).bold, qPrintable(it.key()));
-        for (int c : {1, 20, 21, 300, 16384}) {
+        for (int c : {1, 2, 19, 20}) {
             const xlsx::Column* col = wb.column(c);
             QVERIFY2(col && col->style < wb.formats.size() && wb.formats[col->style].bold,
                      qPrintable(QString::number(c)));
         }
+        for (int c : {21, 300, 16384}) QVERIFY2(!wb.column(c), qPrintable(QString::number(c)));
         // Widths fitted to the contents: wide for the long name, narrow for the short values.
         for (int c = 1; c <= 20; ++c) QVERIFY(wb.column(c) && wb.column(c)->customWidth);
         QVERIFY2(wb.column(12)->width >= 34, qPrintable(QString::number(wb.column(12)->width)));
@@ -718,30 +766,46 @@ private slots:
         QCOMPARE(slipNos(w.get()), (QStringList{"12", "13"}));
     }
 
-    // The desktop finds no program for the workbook: one box says where the file is, and the
-    // file stays there; also when what the desktop started reads its input.
-    void exportWithoutASpreadsheetProgram_data() {
+    // Wherever the desktop's opener leaves the workbook, the window says where it was written,
+    // in the documents folder; when no program took it, a box says so too. A second export of
+    // the period keeps the first one's file.
+    void exportSaysWhereTheWorkbookIs_data() {
+        QTest::addColumn<int>("status");  // the opener's
         QTest::addColumn<bool>("readsInput");
-        QTest::newRow("nothing started") << false;
-        QTest::newRow("a viewer reading its input") << true;
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a program took it") << 0 << false << true;
+        QTest::newRow("no program for it") << 3 << false << false;
+        QTest::newRow("a viewer reading its input") << 3 << true << false;
     }
-    void exportWithoutASpreadsheetProgram() {
+    void exportSaysWhereTheWorkbookIs() {
+        QFETCH(int, status);
         QFETCH(bool, readsInput);
+        QFETCH(bool, opened);
         Env env;
-        FakeXdgOpen desktop(3, readsInput);
+        test::DocumentsFolder documents;
+        FakeXdgOpen desktop(status, readsInput);
         addVoucher(env.db(), slip(1, 12, kToday));
         auto w = openStatement();
         QTRY_COMPARE(slipNos(w.get()), QStringList{"12"});
-        click(button(w.get(), "cmdPrint"));
-        QTRY_COMPARE(env.prompts.messageTexts().size(), 1);
-        const QString path = desktop.asked();
-        QVERIFY(path.endsWith(".xlsx"));
-        auto removeFolder = qScopeGuard([&] { QFileInfo(path).dir().removeRecursively(); });
-        QVERIFY(QFileInfo::exists(path));
-        const MessageRequest& m = env.prompts.lastMessage();
-        QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
-        QCOMPARE(m.icon, Icon::Information);
-        QCOMPARE(m.buttons, Buttons::Ok);
+        QLabel* said = child<QLabel>(w.get(), "lblExported");
+        QCOMPARE(said->text(), QString());
+        const QString name = documents.path() + "/Statement 05-03-2024 to 05-03-2024";
+        for (const QString& path : {name + ".xlsx", name + " (2).xlsx"}) {
+            env.prompts.clear();
+            click(button(w.get(), "cmdPrint"));
+            QCOMPARE(said->text(), "Exported to " + QDir::toNativeSeparators(path));
+            QTRY_COMPARE(desktop.asked(), path);
+            QVERIFY(QFileInfo(path).size() > 0);
+            // The opener has answered once it is gone.
+            QTRY_VERIFY(qApp->findChildren<QProcess*>().isEmpty());
+            QCOMPARE(env.prompts.messageTexts().size(), opened ? 0 : 1);
+            if (opened) continue;
+            const MessageRequest& m = env.prompts.lastMessage();
+            QVERIFY2(m.text.contains(QDir::toNativeSeparators(path)), qPrintable(m.text));
+            QCOMPARE(m.icon, Icon::Information);
+            QCOMPARE(m.buttons, Buttons::Ok);
+        }
+        QVERIFY(QFileInfo::exists(name + ".xlsx"));
     }
 };
 

@@ -119,7 +119,9 @@ private slots:
         }
         QCOMPARE(env.prompts.messageTexts(),
                  QStringList{"Slip No. 20 was changed in another window since it was shown here: "
-                             "nothing was saved. Show it again to see it as it is now."});
+                             "nothing was saved. It is shown as it is now, with the entries made "
+                             "here where the other window changed nothing: save again to store "
+                             "them."});
         QCOMPARE(env.row(2).number("TareWt"), 5200.0);
         QCOMPARE(env.row(2).text("ToTime"), QString("04:00 PM"));
         QCOMPARE(box(desk1.get(), "txtTareWt")->text(), QString("5200"));
@@ -173,7 +175,9 @@ private slots:
         QVERIFY(waiting.waits > 0);
         QCOMPARE(env.prompts.messageTexts(),
                  QStringList{"Slip No. 5 was changed in another window since it was shown here: "
-                             "nothing was saved. Show it again to see it as it is now."});
+                             "nothing was saved. It is shown as it is now, with the entries made "
+                             "here where the other window changed nothing: save again to store "
+                             "them."});
         QCOMPARE(env.row(1).text("VehicleNo"), QString("KA99"));
         QCOMPARE(env.row(1).text("PurchaseBillNo"), QString("CH"));
         QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), QString("KA99"));

@@ -525,7 +525,9 @@ private:
             QVERIFY2(p.text(printed) == stored.text(field),
                      qPrintable(where_ + ": " + printed + " " + p.text(printed)));
         QCOMPARE(p.text("T6"), date("FromDate"));
-        QCOMPARE(p.text("T8"), date("ToDate"));
+        // A slip still pending has had no second weighing: none is printed.
+        const bool pending = stored.number("GrossWt") == 0 || stored.number("TareWt") == 0;
+        QCOMPARE(p.text("T8"), pending ? QString() : date("ToDate"));
         const QString page = test::PdfText(env_.printedPdf());
         QVERIFY2(page.contains("Slip No. " + SlipStore::valueText(stored.value("VchNo"))) &&
                      page.contains(stored.text("VehicleNo")),

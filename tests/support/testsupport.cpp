@@ -225,4 +225,19 @@ TestHome::~TestHome() {
         qputenv("TOLVANE_HOME", oldHome_);
 }
 
+DocumentsFolder::DocumentsFolder() : oldConfig_(qgetenv("XDG_CONFIG_HOME")) {
+    QFile dirs(dir_.filePath(QStringLiteral("user-dirs.dirs")));
+    if (!dirs.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(dirs.fileName()));
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(path()) + "\"\n");
+    dirs.close();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path()));
+}
+
+DocumentsFolder::~DocumentsFolder() {
+    if (oldConfig_.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+}
+
 }  // namespace tolvane::test

@@ -63,6 +63,19 @@ private:
     QByteArray oldHome_;
 };
 
+// A documents folder of the test's own while it lives (the desktop's user folders are read from
+// XDG_CONFIG_HOME, which points to a temporary folder meanwhile). The folder itself is not made.
+class DocumentsFolder {
+public:
+    DocumentsFolder();
+    ~DocumentsFolder();
+    QString path() const { return dir_.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldConfig_;
+};
+
 // The delivered databases as the build wrote them (or a copy of them that a test run as an
 // ordinary user can read: TOLVANE_TEST_PRISTINE).
 QString pristineFolder();

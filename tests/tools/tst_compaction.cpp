@@ -51,6 +51,10 @@ private slots:
         QTest::addColumn<long>("number");
         QTest::newRow("first page") << 1 << 1 << err::BadPassword;
         QTest::newRow("tables' pages") << 2 << 40 << 11L;
+        // The engine reports these with its error 1 ("SQL logic error or missing database", or
+        // "malformed database schema"), not as damage.
+        QTest::newRow("a page the check cannot read") << 12 << 12 << 11L;
+        QTest::newRow("the schema's page") << 10 << 10 << 11L;
     }
     void damagedFileIsRefusedUnchanged() {
         QFETCH(int, first);
@@ -64,6 +68,10 @@ private slots:
             QFAIL("a damaged file was compacted");
         } catch (const RuntimeError& e) {
             QCOMPARE(e.number(), number);
+            if (number == 11)
+                QVERIFY2(e.description().startsWith("The database file is damaged, so it was not "
+                                                    "refreshed and is left as it was: "),
+                         qPrintable(e.description()));
         }
         QVERIFY(fileBytes(db.path) == damaged);
         QCOMPARE(folderEntries(db.folder.path()), QStringList({QStringLiteral("Bookwell12.mdb")}));

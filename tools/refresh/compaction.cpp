@@ -8,6 +8,9 @@ namespace {
 
 constexpr long kDamaged = 11;  // the engine's "database disk image is malformed"
 constexpr long kBusy = 5;      // the engine's "database is locked"
+// The encrypted engine's answer for a page it cannot read (a damaged page or a damaged
+// schema), which it does not call damage.
+constexpr long kUnreadable = 1;
 
 [[noreturn]] void refuseDamaged(const QString& detail) {
     throw RuntimeError(kDamaged,
@@ -18,21 +21,18 @@ constexpr long kBusy = 5;      // the engine's "database is locked"
 }
 
 // The company database is in write-ahead mode, so opening and checking it writes nothing.
+// Damage is what the restore's check takes for it: whatever the engine's check of the whole
+// file finds, or the error that stops it.
 std::shared_ptr<Database> openIntact(const QString& path, const QString& key) {
     std::shared_ptr<Database> db;
-    QStringList problems;
     try {
         db = Database::open(path, key);
-        db->forEach(QStringLiteral("PRAGMA integrity_check(5)"), {}, [&](const Row& r) {
-            problems << r.at(0).toString();
-            return true;
-        });
     } catch (const RuntimeError& e) {
-        if (e.number() != kDamaged) throw;
+        if (e.number() != kDamaged && e.number() != kUnreadable) throw;
         refuseDamaged(e.description());
     }
-    if (problems != QStringList{QStringLiteral("ok")})
-        refuseDamaged(problems.join(QStringLiteral("; ")));
+    const QStringList problems = db->integrityProblems(5);
+    if (!problems.isEmpty()) refuseDamaged(problems.join(QStringLiteral("; ")));
     return db;
 }
 
