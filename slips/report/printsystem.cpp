@@ -169,6 +169,16 @@ void setPrintSystem(PrintSystem* system) {
     installed = system;
 }
 
+// A socket below a file that is no folder: connecting to it fails at once. libcups keeps its
+// server per thread, so no other thread is turned away meanwhile.
+PrintServiceOutOfReach::PrintServiceOutOfReach() {
+    cupsSetServer("/dev/null/print-service");
+}
+PrintServiceOutOfReach::~PrintServiceOutOfReach() {
+    // The program sets no server of its own: the system's setting holds again.
+    cupsSetServer(nullptr);
+}
+
 QString NoDefaultPrinterText(const PrinterSetup& setup) {
     QString why;
     if (!setup.serviceRunning)

@@ -37,6 +37,18 @@ PrintSystem& printSystem();
 // Installs another print system; nullptr restores the system's own. Not owned.
 void setPrintSystem(PrintSystem* system);
 
+// While one lives, libcups on this thread reaches no print service: what is asked of it meanwhile
+// fails at once, as with no service running. Qt's print support asks the service for every
+// printer it makes, on libcups's own connection that waits minutes for a service that does not
+// answer; a printer made meanwhile writes PDF and asks nothing.
+class PrintServiceOutOfReach {
+public:
+    PrintServiceOutOfReach();
+    ~PrintServiceOutOfReach();
+    PrintServiceOutOfReach(const PrintServiceOutOfReach&) = delete;
+    PrintServiceOutOfReach& operator=(const PrintServiceOutOfReach&) = delete;
+};
+
 // The text of the error that no default printer is set up, saying which case it is.
 QString NoDefaultPrinterText(const PrinterSetup& setup);
 

@@ -55,6 +55,11 @@ JobOptions jobOptions(QPrinter& printer) {
 }
 }  // namespace
 
+std::unique_ptr<QPrinter> NewPagePrinter(QPrinter::PrinterMode mode) {
+    const PrintServiceOutOfReach noService;
+    return std::make_unique<QPrinter>(mode);
+}
+
 void WriteReportPdf(const ReportLayout& layout, const QVector<Row>& rows, const QString& path) {
     // The writer only says that it could not start; the file says why.
     QFile probe(path);
@@ -95,10 +100,11 @@ void PrintReport(const ReportLayout& layout, const QVector<Row>& rows) {
     const PrinterSetup setup = printSystem().setup();
     if (setup.defaultPrinter.isEmpty())
         throw RuntimeError(482, NoDefaultPrinterText(setup), kSource);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(setup.defaultPrinter);
-    printer.setDocName(layout.name);
-    SendToPrinter(printer, setup.defaultPrinter, layout, rows);
+    // Laid out without naming the printer to Qt, which would ask the service again unbounded;
+    // the print system hands the job to it.
+    const std::unique_ptr<QPrinter> printer = NewPagePrinter(QPrinter::HighResolution);
+    printer->setDocName(layout.name);
+    SendToPrinter(*printer, setup.defaultPrinter, layout, rows);
 }
 
 bool PrintReportWithDialog(const ReportLayout& layout, const QVector<Row>& rows, QWidget* parent) {

@@ -2,10 +2,11 @@
 
 #include "core/database.h"
 
+#include <QPrinter>
 #include <QString>
 #include <QVector>
+#include <memory>
 
-class QPrinter;
 class QWidget;
 
 namespace tolvane {
@@ -17,6 +18,12 @@ struct ReportLayout;
 // run-time error (482) naming the printer and the cause; nothing is printed then. So is a print
 // service that does not answer within a few seconds: the print service is asked before any
 // printer or print dialog is made.
+
+// A printer that lays a report's pages out and writes them as PDF, made without asking the print
+// service: Qt asks it for every printer it makes, and waits minutes for one that does not
+// answer. The preview draws on one; a print on the default printer lays its job out on one, so
+// that all it asks the service goes through the print system, each question bounded.
+std::unique_ptr<QPrinter> NewPagePrinter(QPrinter::PrinterMode mode);
 
 // Prints the report on the default printer, without asking. Without a default printer the error
 // says why: no print service, no printer, or printers of which none is the default.

@@ -28,8 +28,8 @@ constexpr double kZoomStep = 1.25;
 }  // namespace
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
-    printer_ = new QPrinter(QPrinter::ScreenResolution);
-    preview_ = named(new QPrintPreviewWidget(printer_, this), "preview");
+    printer_ = NewPagePrinter(QPrinter::ScreenResolution);
+    preview_ = named(new QPrintPreviewWidget(printer_.get(), this), "preview");
     connect(preview_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (!hasReport_) return;
         rendering_ = true;
@@ -102,7 +102,6 @@ ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent) {
 ReportViewer::~ReportViewer() {
     // The preview draws on the printer until it goes.
     delete preview_;
-    delete printer_;
 }
 
 QAction* ReportViewer::addControl(const char* name, const QString& text, const char* icon,

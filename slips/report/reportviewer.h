@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -64,7 +65,9 @@ private:
     QToolBar* bar_;
     QWidget* reserved_;
     QPrintPreviewWidget* preview_;
-    QPrinter* printer_;
+    // Lays the pages out only: made without asking the print service, so that a service that
+    // does not answer never holds the preview. Print makes a printer of its own.
+    std::unique_ptr<QPrinter> printer_;
     QAction* print_;
     QAction* export_;
     QAction* zoomOut_;

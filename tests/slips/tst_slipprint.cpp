@@ -1,15 +1,51 @@
+#include "slips/report/reportviewer.h"
 #include "tests/report/fakeprintsystem.h"
 #include "tests/slips/storedslips.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QToolBar>
 #include <QtTest>
 
 #include <cups/cups.h>
 
 using namespace slipfixture;
+
+namespace {
+// A print service that takes every connection and never answers; libcups is pointed at it while
+// this lives.
+struct SilentPrintService {
+    QTcpServer server;  // its connections are taken, never read
+    SilentPrintService() {
+        if (!server.listen(QHostAddress::LocalHost)) qFatal("cannot listen on the loopback");
+        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(server.serverPort()));
+        cupsSetServer(nullptr);  // the print service is looked up afresh
+    }
+    ~SilentPrintService() {
+        qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+};
+
+// A user's layout in the program folder: the slip number on a page.
+void writeLayout(const test::TestHome& home) {
+    QFile f(home.file("WeightSlip.rpt"));
+    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write the layout");
+    f.write(R"({"page": {"width": 100, "height": 60}, "items": [{"type": "field",
+        "field": "N1", "text": "Slip No. ", "x": 0, "y": 0, "w": 80, "h": 8}]})");
+}
+
+QWidget* topLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+}  // namespace
 
 // The Print button of a window showing a saved slip.
 class tst_SlipPrint : public QObject {
@@ -264,24 +300,41 @@ private slots:
 
     // A print service that takes the connection and never answers holds the window a few
     // seconds, not minutes, and the box says that it did not answer; a saved slip stays saved.
+    // A slip printed into a preview shows there at once, and the preview's Print says the same.
     void printServiceThatDoesNotAnswer_data() {
         QTest::addColumn<bool>("afterSave");
-        QTest::newRow("print button") << false;
-        QTest::newRow("print after save") << true;
+        QTest::addColumn<QString>("ot3");      // the user's layout
+        QTest::addColumn<QString>("ot19");     // through the window's own print path
+        QTest::addColumn<QString>("ot4");      // straight to the printer
+        QTest::addColumn<QString>("preview");  // the preview window that opens; empty: none
+        // clang-format off
+        QTest::newRow("print button") << false << "N" << "N" << "Y" << "";
+        QTest::newRow("print after save") << true << "N" << "N" << "Y" << "";
+        QTest::newRow("built-in slip in the preview") << false << "N" << "N" << "N" << "frmCRViewer";
+        QTest::newRow("layout in the preview, after save") << true << "Y" << "N" << "N" << "frmCRViewer";
+        QTest::newRow("layout in the window's own preview") << false << "Y" << "Y" << "N" << "CrystalReport1";
+        // clang-format on
     }
     void printServiceThatDoesNotAnswer() {
         QFETCH(bool, afterSave);
+        QFETCH(QString, ot3);
+        QFETCH(QString, ot19);
+        QFETCH(QString, ot4);
+        QFETCH(QString, preview);
         Env env;
         qunsetenv("TOLVANE_PRINT_PDF");  // the system's printer, through the print service
-        QTcpServer silent;               // its connections are taken, never read
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        qputenv("CUPS_SERVER", "127.0.0.1:" + QByteArray::number(silent.serverPort()));
-        cupsSetServer(nullptr);  // the print service is looked up afresh
-        const auto restore = qScopeGuard([] {
-            qunsetenv("CUPS_SERVER");
-            cupsSetServer(nullptr);
+        SilentPrintService silent;
+        const auto closePreviews = qScopeGuard([] {
+            delete topLevel("frmCRViewer");
+            delete topLevel("CrystalReport1");
         });
+        writeLayout(env.home);
+        env.setOption("OT3", ot3);
+        env.setOption("OT19", ot19);
+        env.setOption("OT4", ot4);
         auto w = openWindow(kAuto);
+        QElapsedTimer held;
+        held.start();
         if (afterSave) {
             env.setOption("OT2", "Y");
             beginSlip(w.get());
@@ -292,13 +345,47 @@ private slots:
             QVERIFY(w->ModifyFields(1));
             click(button(w.get(), "cmdPrint"));
         }
+        if (!preview.isEmpty()) {
+            QVERIFY2(env.prompts.messageTexts().isEmpty(),
+                     qPrintable(env.prompts.lastMessage().text));
+            QWidget* window = topLevel(preview);
+            QVERIFY(window);
+            auto* viewer = window->findChild<ReportViewer*>("CRViewer1");
+            QCOMPARE(viewer->pageCount(), 1);
+            QCOMPARE(viewer->rows().first().number("N1"), env.onlyRow().number("VchNo"));
+            auto* print = viewer->findChild<QAction*>("printReport");
+            QTest::mouseClick(viewer->findChild<QToolBar*>()->widgetForAction(print),
+                              Qt::LeftButton);
+        }
         QCOMPARE(env.prompts.messageTexts().size(), 1);
         QVERIFY2(env.prompts.lastMessage().text.startsWith(
                      "Error No. : 482\rThe print service did not answer within 5 seconds.\r"
                      "Nothing was printed.\r\r"),
                  qPrintable(env.prompts.lastMessage().text));
+        // Bounded generously for a loaded machine: the fault held the desk for minutes.
+        QVERIFY2(held.elapsed() < 20000, qPrintable(QString::number(held.elapsed())));
         QCOMPARE(env.count(), qint64(1));
         QCOMPARE(env.onlyRow().number("GrossWt"), 15200.0);
+    }
+
+    // The print service answers the program's own questions, then no more: a print on the
+    // default printer leaves Qt's print support nothing to ask it, and goes out.
+    void printAsksTheServiceThroughThePrintSystemOnly() {
+        Env env;
+        qunsetenv("TOLVANE_PRINT_PDF");
+        FakePrintSystem cups;
+        SilentPrintService silent;
+        addVoucher(env.db(), storedSlip(1, "Auto", 5));
+        auto w = openWindow(kAuto);
+        QVERIFY(w->ModifyFields(1));
+        QElapsedTimer held;
+        held.start();
+        click(button(w.get(), "cmdPrint"));
+        QVERIFY2(held.elapsed() < 20000, qPrintable(QString::number(held.elapsed())));
+        QVERIFY2(env.prompts.messageTexts().isEmpty(), qPrintable(env.prompts.lastMessage().text));
+        QCOMPARE(cups.jobs.size(), 1);
+        QCOMPARE(cups.jobs[0].printer, QString("Slips"));
+        QVERIFY(cups.jobs[0].text.contains("Slip No. 5"));
     }
 };
 
