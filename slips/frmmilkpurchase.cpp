@@ -2,6 +2,7 @@
 
 #include "core/errorbox.h"
 #include "slips/scaleport.h"
+#include "slips/weighing.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -45,7 +46,8 @@ frmMilkPurchase::frmMilkPurchase(QWidget* parent)
     connect(Timer2, &QTimer::timeout, this, &frmMilkPurchase::Timer2_Timer);
     connect(MSComm2, &ScalePort::inputArrived, this, &frmMilkPurchase::MSComm2_InputArrived);
     connect(MSComm2, &ScalePort::readingFailed, this, &frmMilkPurchase::ReportTickError);
-    connect(MSComm2, &ScalePort::waitExpired, this, &frmMilkPurchase::ShowNotAnswering);
+    connect(MSComm2, &ScalePort::noWeightArrived, this, &frmMilkPurchase::MSComm2_NoWeight);
+    connect(MSComm2, &ScalePort::waitExpired, this, &frmMilkPurchase::MSComm2_WaitExpired);
     // A print reads the slip as it stands; a reading still waiting is given up.
     connect(this, &SlipForm::printRequested, this, [this] {
         if (MSComm2->Waiting()) MSComm2->Close();
@@ -124,7 +126,7 @@ void frmMilkPurchase::Timer2_Timer() {
     try {
         if (!OptionsSet.pollScale) return;
         if (MSComm2->PortOpen()) MSComm2->Close();
-        MSComm2->BeginReading();
+        if (MSComm2->BeginReading()) heardNoWeight_ = false;
     } catch (const std::exception& e) {
         ReportTickError(AsRuntimeError(e));
     }
@@ -135,9 +137,8 @@ void frmMilkPurchase::MSComm2_InputArrived(const QString& text) {
     QPointer<frmMilkPurchase> self(this);
     try {
         ShowReadingInHeading(text);
-        // Only a slip being weighed takes the reading; a shown slip keeps its stored weights.
         // A weight box's change recomputes the weights, which may show a box of its own.
-        if (QLineEdit* weighed = WeighedBox()) weighed->setText(text.left(6));
+        TakeReading(WeightInFrame(text));
         if (!self) return;
         MSComm2->Close();
     } catch (const std::exception& e) {
@@ -157,13 +158,24 @@ void frmMilkPurchase::ShowReadingInHeading(const QString& text) {
     lblHeader->setText(line.trimmed());
 }
 
+void frmMilkPurchase::MSComm2_NoWeight(const QString& text) {
+    // The heading shows what the indicator sends, so that a text no weight can be read from is
+    // seen; the weight box takes nothing of it.
+    heardNoWeight_ = true;
+    ShowReadingInHeading(text);
+}
+
+void frmMilkPurchase::MSComm2_WaitExpired() {
+    // A line that sent only frames without a weight is as good as a silent one; its heading
+    // keeps the text it sent.
+    if (!heardNoWeight_) lblHeader->setText(QStringLiteral("INDICATOR NOT ANSWERING"));
+    TakeReading(std::nullopt);
+}
+
 void frmMilkPurchase::ShowNotAnswering() {
     lblHeader->setText(QStringLiteral("INDICATOR NOT ANSWERING"));
     // The last reading may no longer be on the platform; it must not be saved.
-    if (QLineEdit* weighed = WeighedBox()) {
-        weighed->clear();
-        txtNetWt->clear();
-    }
+    TakeReading(std::nullopt);
 }
 
 void frmMilkPurchase::ReportTickError(const RuntimeError& e) {

@@ -45,6 +45,10 @@ private:
     // A tick's error box, once per streak of failures of the port across the program; the
     // heading says the indicator is not answering either way.
     void ReportTickError(const tolvane::RuntimeError& e);
+    // Frames without a weight arrived; the reading goes on.
+    void MSComm2_NoWeight(const QString& text);
+    // The reading's wait passed its bound without a weight.
+    void MSComm2_WaitExpired();
     // The heading shows the reading on one line, or that the indicator is not answering; then
     // the weight being weighed is no longer known, and its box and the net stay empty until
     // the next reading.
@@ -57,4 +61,6 @@ private:
     bool tickBusy_ = false;
     // The stored port settings cannot be used: no tick reads.
     bool portUnusable_ = false;
+    // The reading under way has heard frames, none with a weight.
+    bool heardNoWeight_ = false;
 };

@@ -3,6 +3,7 @@
 #include "core/database.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "slips/weighing.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -239,15 +240,20 @@ void ScalePort::onReadyRead() {
     // Characters before the quiet bound may be the rest of a frame begun before the open.
     quiet_->stop();
     partial_ += port_->readAll();
-    QByteArray frame;
+    QByteArray frame, noWeight;
     bool whole = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < partial_.size(); ++i) {
         if (!isFrameEnd(partial_.at(i))) continue;
         // A CR LF pair ends one frame, not two; an empty frame is none.
         if (i > start && atFrameStart_) {
-            frame = partial_.mid(start, i - start);
-            whole = true;
+            const QByteArray f = partial_.mid(start, i - start);
+            if (WeightInFrame(QString::fromLatin1(f))) {
+                frame = f;
+                whole = true;
+            } else {
+                noWeight = f;
+            }
         }
         start = i + 1;
         atFrameStart_ = true;
@@ -258,7 +264,10 @@ void ScalePort::onReadyRead() {
         partial_.clear();
         atFrameStart_ = false;
     }
-    if (!whole) return;
+    if (!whole) {
+        if (!noWeight.isEmpty()) tellNoWeight(QString::fromLatin1(noWeight));
+        return;
+    }
     waiting_ = false;
     bound_->stop();
     partial_.clear();
@@ -275,6 +284,14 @@ void ScalePort::onReadyRead() {
     for (const QPointer<ScalePort>& s : std::as_const(sharing))
         if (s) emit s->inputArrived(text);
     if (self) emit inputArrived(text);
+}
+
+void ScalePort::tellNoWeight(const QString& text) {
+    QList<QPointer<ScalePort>> told;
+    for (ScalePort* s : std::as_const(sharers_)) told << s;
+    told << this;
+    for (const QPointer<ScalePort>& s : std::as_const(told))
+        if (s) emit s->noWeightArrived(text);
 }
 
 void ScalePort::onWaitBound() {

@@ -14,7 +14,8 @@ namespace tolvane {
 
 // The weighing indicator's serial port as the automatic slip window uses it: a settings text and
 // a port number, opened for one reading and closed after it. A reading is one whole frame: the
-// characters up to a carriage return or line feed, however the line hands them over. It never
+// characters up to a carriage return or line feed, however the line hands them over, that
+// carries a weight (WeightInFrame); any other frame is no reading, and the wait goes on. It never
 // blocks: it collects through the event loop, at most WaitBoundMs.
 class ScalePort : public QObject {
     Q_OBJECT
@@ -67,9 +68,12 @@ public:
     bool ClaimFailureReport();
 
 signals:
-    // A whole frame has arrived: text is the latest complete one received by now, without its
-    // end, one character per byte. The port stays open for the receiver to close.
+    // A whole frame that carries a weight has arrived: text is the latest such one received by
+    // now, without its end, one character per byte. The port stays open for the receiver to close.
     void inputArrived(const QString& text);
+    // Whole frames that carry no weight arrived, and none that does: text is the latest. The
+    // reading goes on waiting.
+    void noWeightArrived(const QString& text);
     // The wait passed its bound without a whole frame, for this port or the one whose reading
     // it shared; the port is closed.
     void waitExpired();
@@ -80,6 +84,8 @@ private:
     void onReadyRead();
     void onError(int error);
     void onWaitBound();
+    // Frames without a weight arrived: told to this port and those sharing its reading.
+    void tellNoWeight(const QString& text);
     void onQuietBound();
     // Characters received but not yet taken by this port, its own buffer's and the system's.
     qint64 pendingCharacters() const;

@@ -234,6 +234,7 @@ void SlipForm::BeginSlip() {
     OtherWeightBox()->clear();
     weighing_.begun(proposed);
     WeighingStarted();
+    TakeEntriesAsShown();
 }
 
 QLineEdit* SlipForm::WeightBox(WeightKind kind) const {
@@ -292,6 +293,7 @@ void SlipForm::ClearSlipForm() {
         modCombo::FillCombo(cboVehicleNo, SlipStore::nameListQuery(L::Vehicle), false);
         modCombo::FillCombo(cboItemName, SlipStore::nameListQuery(L::Item), false);
     });
+    TakeEntriesAsShown();
 }
 
 void SlipForm::LockEntry() {
@@ -436,12 +438,17 @@ bool SlipForm::SlipRefused(const QString& action) {
     });
 }
 
-bool SlipForm::WeighingRefused() {
-    const double gross = Val(txtGrossWt->text());
-    const double tare = Val(txtTareWt->text());
+bool SlipForm::WeighingRefused(const SlipRecord& slip) {
+    const double gross = slip.grossWt;
+    const double tare = slip.tareWt;
     if (const std::optional<QString> missing = weighing_.missingWeight(gross, tare)) {
         MsgBox(*missing, Buttons::Ok, Icon::Exclamation, windowTitle());
         WeightBox(weighing_.savedWeighing().value_or(weighing_.chosen()))->setFocus();
+        return true;
+    }
+    if (const std::optional<QString> renumbered = weighing_.renumbering(slip.vchNo)) {
+        MsgBox(*renumbered, Buttons::Ok, Icon::Exclamation, windowTitle());
+        txtVchNo->setFocus();
         return true;
     }
     // A typo such as 73000 for a tare on 16000 would store and print a negative net.
@@ -449,11 +456,18 @@ bool SlipForm::WeighingRefused() {
     const QString question =
         QStringLiteral("Tare Wt. %1 is more than Gross Wt. %2.\rSave this slip anyway?")
             .arg(NumberForm(tare), NumberForm(gross));
-    return MsgBox(question, Buttons::YesNo, Icon::Question, windowTitle(), Answer::No) !=
-           Answer::Yes;
+    QPointer<SlipForm> self(this);
+    const Answer answer =
+        MsgBox(question, Buttons::YesNo, Icon::Question, windowTitle(), Answer::No);
+    return !self || answer != Answer::Yes;
 }
 
 void SlipForm::cmdSave_Click() {
+    // One save at a time: the questions of a save let events run.
+    if (saving_) return;
+    // From here until the save has ended no reading changes the window: what its questions
+    // name, what it stores and what it prints are the slip as it stood when Save was pressed.
+    const SaveUnderWay saving(this);
     Trapped(ErrorBoxForm::Second, [this] {
         if (RefuseUnfinishedDate({{dtpFromDate, QStringLiteral("First Date")},
                                   {dtpToDate, QStringLiteral("Second Date")}},
@@ -465,14 +479,16 @@ void SlipForm::cmdSave_Click() {
             return;
         }
         if (RefuseOutOfRange()) return;
+        const SlipRecord slip = SlipToSave();
         // A shown Save button is not a right: a new slip needs Add, a saved one Modify, also
         // for its second weighing.
-        if (SlipRefused(Val(txtVoucherID->text()) == 0 ? QStringLiteral("Add")
-                                                       : QStringLiteral("Modify")))
+        if (SlipRefused(slip.voucherId == 0 ? QStringLiteral("Add") : QStringLiteral("Modify")))
             return;
-        if (WeighingRefused()) return;
+        if (WeighingRefused(slip)) return;
+        QPointer<SlipForm> self(this);
         cmdSave->setEnabled(false);
-        SaveSlip();
+        SaveSlip(slip);
+        if (!self) return;
         cmdSave->setEnabled(true);
         SavePortStep();
         cboGrossTare->setFocus();
@@ -480,45 +496,47 @@ void SlipForm::cmdSave_Click() {
     });
 }
 
-void SlipForm::SaveSlip() {
-    Trapped(ErrorBoxForm::Second, [this] {
+void SlipForm::SaveSlip(const SlipRecord& slip) {
+    Trapped(ErrorBoxForm::Second, [&] {
         cmdDelete->setEnabled(false);
         cmdPrint->setEnabled(false);
         SlipStore store = SlipStore::company();
-        const SlipRecord slip = SlipFromControls();
-        double storedVchNo = slip.vchNo;
         if (slip.voucherId == 0) {
-            qint64 id = 0;
+            std::optional<Row> added;
             if (const auto proposed = weighing_.proposedSlipNo();
-                proposed && double(*proposed) == slip.vchNo) {
-                const SlipStore::AddedSlip added = store.addProposedSlip(slip);
-                id = added.voucherId;
-                storedVchNo = added.vchNo;
-            } else if (!(id = AddTypedSlip(store, slip))) {
+                proposed && double(*proposed) == slip.vchNo)
+                added = store.addProposedSlip(slip).stored;
+            else if (!(added = AddTypedSlip(store, slip)))
                 return;
-            }
             // Shown only once the row is stored: a failed insert leaves a new slip behind. Kept
             // on show when a later step fails, it is saved again only as stored now.
-            txtVoucherID->setText(QString::number(id));
-            shownRow_ = store.storedSlip(id);
+            shownRow_ = std::move(added);
+            txtVoucherID->setText(
+                SlipStore::valueText(shownRow_->value(QStringLiteral("VoucherID"))));
+            const double storedVchNo = shownRow_->number(QStringLiteral("VchNo"));
             if (storedVchNo != slip.vchNo) txtVchNo->setText(NumberForm(storedVchNo));
             EnableNavigation();
         } else if (!RewriteShownSlip(store, slip)) {
             return;
         }
-        // The window shows the slip as stored now: no reading changes it any more, and what
-        // is printed is what was saved, whatever the indicator sends while a box waits.
-        weighing_.saved(slip.grossWt, slip.tareWt, slip.grossTare);
-        const PrintedSlip saved = CurrentPrintedSlip();
+        // What was stored is what is printed: the row as this save wrote it.
+        const Row stored = *shownRow_;
+        const double storedVchNo = stored.number(QStringLiteral("VchNo"));
+        weighing_.saved(slip.grossWt, slip.tareWt, slip.grossTare, storedVchNo);
+        QPointer<SlipForm> self(this);
         if (storedVchNo != slip.vchNo) TellRenumbered(slip.vchNo, storedVchNo);
+        if (!self) return;
         OptionsSet = store.options();
         // Without the right, the print is refused before any question.
         if (OptionsSet.printAfterSave && !SlipRefused(QStringLiteral("Print"))) {
             if (!OptionsSet.askBeforePrinting ||
                 AskYesNo(QStringLiteral("Do you wish to print Slip"),
-                         QStringLiteral("Slip Print...?")))
-                PrintSlip(saved);
+                         QStringLiteral("Slip Print...?"))) {
+                if (!self) return;
+                PrintSlip(PrintedSlipOf(stored));
+            }
         }
+        if (!self) return;
         ClearSlipForm();
     });
 }
@@ -530,11 +548,11 @@ void SlipForm::TellRenumbered(double proposed, double stored) {
            Buttons::Ok, Icon::Information, windowTitle());
 }
 
-qint64 SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
+std::optional<Row> SlipForm::AddTypedSlip(SlipStore& store, const SlipRecord& slip) {
     const SlipStore::TypedSlip added = store.addTypedSlip(slip, false);
-    if (!added.holder) return added.voucherId;
-    if (!SecondOfNumberAgreed(slip.vchNo, *added.holder)) return 0;
-    return store.addTypedSlip(slip, true).voucherId;
+    if (!added.holder) return added.stored;
+    if (!SecondOfNumberAgreed(slip.vchNo, *added.holder)) return std::nullopt;
+    return store.addTypedSlip(slip, true).stored;
 }
 
 bool SlipForm::SecondOfNumberAgreed(double vchNo, const Row& holder) {
@@ -628,15 +646,22 @@ void SlipForm::ShowWithEntries(const Row& shown, const SlipRecord& entries, cons
     const bool picked = weighing_.state() == Weighing::State::Picked;
     // Shown over what is on screen, not after clearing it: a row the window cannot show leaves
     // the entries where they are.
-    ShowSlip(SlipStore::withEntries(shown, entries, now));
+    const Row withEntries = SlipStore::withEntries(shown, entries, now);
+    ShowSlip(withEntries);
     // A later save expects the slip as stored now. A pick goes on while the weight it takes is
     // still missing there, so the weight read or typed for it stays in its box.
     shownRow_ = now;
     const double gross = Val(SlipStore::valueText(now.value(QStringLiteral("GrossWt"))));
     const double tare = Val(SlipStore::valueText(now.value(QStringLiteral("TareWt"))));
     const QVariant& kind = now.value(QStringLiteral("GrossTare"));
-    weighing_.shown(gross, tare, isNull(kind) ? QString() : kind.toString());
+    weighing_.shown(gross, tare, isNull(kind) ? QString() : kind.toString(),
+                    Val(SlipStore::valueText(now.value(QStringLiteral("VchNo")))));
     if (picked && IsPending(gross, tare)) weighing_.picked();
+    KeepStoredWeight();
+    // Entries put back are entries not saved: no print hands them out, no navigation drops them
+    // without a word.
+    for (int i = 0; i < now.size(); ++i)
+        if (!sameStoredValue(now.at(i), withEntries.at(i))) entriesShown_.reset();
 }
 
 void SlipForm::KeepAsNewSlip() {
@@ -644,59 +669,13 @@ void SlipForm::KeepAsNewSlip() {
     shownRow_.reset();
     txtVoucherID->setText(QString());
     weighing_.cleared();
+    KeepStoredWeight();
 }
 
 void SlipForm::EnableShownSlipCommands() {
     const bool shown = shownRow_.has_value();
     cmdPrint->setEnabled(shown);
     cmdDelete->setEnabled(shown);
-}
-
-PrintedSlip SlipForm::CurrentPrintedSlip() const {
-    PrintedSlip p;
-    p.grossTare = weighing_.kindToStore();
-    p.vchNo = txtVchNo->text();
-    p.grossWt = Val(txtGrossWt->text());
-    p.tareWt = Val(txtTareWt->text());
-    p.bagsWt = Val(txtBagsWt->text());
-    p.netWt = Val(txtNetWt->text());
-    p.firstCharges = Val(txtFirstCharges->text());
-    p.secondCharges = Val(txtSecondCharges->text());
-    p.bags = Val(txtBags->text());
-    p.wpb = Val(txtWPB->text());
-    p.vehicleNo = cboVehicleNo->currentText();
-    p.supplierName = cboSupplierName->currentText();
-    p.buyerName = cboBuyerName->currentText();
-    p.itemName = cboItemName->currentText();
-    p.fromDate = dtpFromDate->date();
-    p.toDate = dtpToDate->date();
-    p.fromTime = FromTimeText();
-    p.toTime = ToTimeText();
-    p.challanNo = txtChallanNo->text();
-    p.gatePassNo = txtGatePassNo->text();
-    return p;
-}
-
-void SlipForm::PrintSlip() { PrintSlip(CurrentPrintedSlip()); }
-
-void SlipForm::PrintSlip(const PrintedSlip& slip) {
-    // Every print (the button, its key, the print after Save) of the stored slip on show.
-    if (SlipRefused(QStringLiteral("Print"))) return;
-    emit printRequested();
-    Trapped(ErrorBoxForm::Second, [&] { PrintSlipByRoute(slip); });
-}
-
-void SlipForm::cmdPrint_Click() {
-    Trapped(ErrorBoxForm::First, [this] {
-        if (SlipRefused(QStringLiteral("Print"))) return;
-        OptionsSet = SlipStore::company().options();
-        const PrintedSlip shown = CurrentPrintedSlip();
-        if (OptionsSet.printAfterSave && OptionsSet.askBeforePrinting &&
-            !AskYesNo(QStringLiteral("Do you wish to print Slip"),
-                      QStringLiteral("Slip Print...?")))
-            return;
-        PrintSlip(shown);
-    });
 }
 
 void SlipForm::cmdDelete_Click() {
@@ -773,7 +752,7 @@ void SlipForm::ShowSlip(const Row& row) {
     // identifier would be saved back over the stored one.
     const ShownSlip s = ReadShownSlip(row);
     shownRow_ = row;
-    weighing_.shown(Val(s.grossWt), Val(s.tareWt), s.kind);
+    weighing_.shown(Val(s.grossWt), Val(s.tareWt), s.kind, Val(s.vchNo));
     txtVoucherID->setText(s.voucherId);
     txtVchNo->setText(s.vchNo);
     dtpFromDate->setDate(s.fromDate);
@@ -795,6 +774,7 @@ void SlipForm::ShowSlip(const Row& row) {
     txtSecondCharges->setText(s.secondCharges);
     txtChallanNo->setText(s.challanNo);
     txtGatePassNo->setText(s.gatePassNo);
+    TakeEntriesAsShown();
 }
 
 bool SlipForm::ModifyFields(double vVoucherID) {
@@ -850,13 +830,16 @@ void SlipForm::Navigate(SlipStore::Step step) {
         std::optional<SlipStore::SlipPlace> onShow;
         if (shownRow_) onShow = SlipStore::placeOf(*shownRow_);
         SlipStore store = SlipStore::company();
-        modVoucherModify::NavigationSet =
-            store.stepSlip(step, onShow, store.unseenTypes(kind_.slipType));
-        if (modVoucherModify::NavigationSet.eof()) {
+        Recordset found = store.stepSlip(step, onShow, store.unseenTypes(kind_.slipType));
+        if (found.eof()) {
+            modVoucherModify::NavigationSet = found;
             MsgBox(QStringLiteral("No More Records"), Buttons::Ok, Icon::Information,
                    QStringLiteral("That's All"));
             return;
         }
+        // A slip begun or changed and not saved is left only once the operator agrees.
+        if (LeavingRefused()) return;
+        modVoucherModify::NavigationSet = std::move(found);
         if (step == SlipStore::Step::First || step == SlipStore::Step::Previous) UnlockEntry();
         // Loading clears the window first; only a user who may not view the slip needs it here.
         // Clearing refills the name lists, which is slow on a large book, so it is done once.

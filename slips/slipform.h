@@ -6,6 +6,7 @@
 #include "slips/weighing.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -61,13 +62,12 @@ public:
     virtual QString ToTimeText() const = 0;
     virtual void SetToTimeText(const QString& text) = 0;
 
-    // The slip as the controls show it now, for printing.
-    tolvane::PrintedSlip CurrentPrintedSlip() const;
-    // Prints the slip the controls show.
-    void PrintSlip();
-    // Prints a slip taken from the controls earlier (before a question was asked), with the
-    // Print right on the stored slip on show, as stored now (else a box says so).
+    // Prints a stored slip, with the Print right on the stored slip on show, as stored now
+    // (else a box says so).
     void PrintSlip(const tolvane::PrintedSlip& slip);
+    // Prints the stored slip on show as it is stored, and only while the window shows it so:
+    // entries not saved, or a row changed elsewhere since it was shown, are told and nothing
+    // is printed.
     void cmdPrint_Click();
 
 signals:
@@ -97,8 +97,12 @@ protected:
     virtual QString ShownToTimeText(const QVariant& stored, bool /*pending*/) const {
         return StoredTimeText(stored);
     }
-    // The box a reading of the weight goes into (see Weighing::readingGoesTo); none while
-    // nothing is weighed.
+    // A reading of the indicator: the weight it carries, or none when the indicator has gone
+    // silent. It goes into the box of the weighing under way (Weighing::readingGoesTo), the
+    // net with it; nothing is weighed, nothing changes. While a save is under way the latest
+    // reading waits, and is taken once the save has ended.
+    void TakeReading(const std::optional<QString>& weight);
+    // The box a reading of the weight goes into; none while nothing is weighed.
     QLineEdit* WeighedBox() const;
     // The time of day in the window's time format.
     QString TimeNowText() const;
@@ -113,7 +117,9 @@ protected:
     // waiting for a weight keeps the net typed for it.
     void netWtTyped();
     void cmdSave_Click();
-    void SaveSlip();
+    // Stores the slip taken when Save was pressed, then prints the row stored when the settings
+    // ask for it, and clears the window.
+    void SaveSlip(const tolvane::SlipRecord& slip);
     void cmdDelete_Click();
     void cmdClose_Click();
     // Empties the window for a new slip, dated today, and refills the four name lists.
@@ -193,7 +199,25 @@ private:
     void cmdNext_Click();
     void cmdLast_Click();
     void EntryBox_GotFocus(QWidget* box);
+    // The slip as the controls show it.
     tolvane::SlipRecord SlipFromControls() const;
+    // The slip a save stores, taken once when Save is pressed: the controls, with the dates and
+    // times of the weighings it records. A second weighing's date and time go with its weight
+    // only; a new slip whose first weighing has no time is weighed at the save.
+    tolvane::SlipRecord SlipToSave() const;
+    // A stored Voucher row as it is printed: every value as stored, the net as the slip has it
+    // (StoredNetWeight), a Null text as the empty one.
+    static tolvane::PrintedSlip PrintedSlipOf(const tolvane::Row& stored);
+    // The slip on show was cleared, begun, shown or picked: its entries as they stand now are
+    // the ones the operator has not changed.
+    void TakeEntriesAsShown();
+    // Whether the operator changed an entry since (a weight read counts as one).
+    bool EntriesChanged() const;
+    // A picked slip's stored weight takes no typing while the other is weighed.
+    void KeepStoredWeight();
+    // Navigation leaves a slip with entries not saved only once the operator agrees. True when
+    // the slip stays.
+    bool LeavingRefused();
     // A stored row as the controls will show it, checked whole before anything is shown.
     struct ShownSlip;
     ShownSlip ReadShownSlip(const tolvane::Row& row) const;
@@ -212,8 +236,9 @@ private:
     // A proposed slip number another slip took meanwhile: this slip's own, as stored.
     void TellRenumbered(double proposed, double stored);
     // Adds a new slip whose number was typed; when another slip holds the number, only after
-    // the operator agrees to a second slip of it. The new VoucherID, or 0 when nothing is stored.
-    qint64 AddTypedSlip(tolvane::SlipStore& store, const tolvane::SlipRecord& slip);
+    // the operator agrees to a second slip of it. The row stored, or none.
+    std::optional<tolvane::Row> AddTypedSlip(tolvane::SlipStore& store,
+                                             const tolvane::SlipRecord& slip);
     // Asks whether the slip is to be saved as a second one of the number the other slip holds.
     bool SecondOfNumberAgreed(double vchNo, const tolvane::Row& holder);
     // The delete question, naming the slip on show as stored.
@@ -240,9 +265,10 @@ private:
     // Print) on the stored slip on show, if any, in this window (see
     // SlipStore::requireSlipRight); a refusal is told in one box. True when refused.
     bool SlipRefused(const QString& action);
-    // Refuses a save whose weighing has no weight, naming the box, and asks before a complete
-    // slip whose tare exceeds its gross is saved. True when the save is not to go ahead.
-    bool WeighingRefused();
+    // Refuses a save whose weighing has no weight, naming the box, or that would give a picked
+    // slip another number, and asks before a complete slip whose tare exceeds its gross is
+    // saved. True when the save is not to go ahead.
+    bool WeighingRefused(const tolvane::SlipRecord& slip);
     // Refuses a slip whose numbers would not be stored exactly: a message naming the first box
     // at fault, and the focus on it. True when refused.
     bool RefuseOutOfRange();
@@ -262,4 +288,21 @@ private:
     // The stored row of the slip on show, as it was read when it was shown: where navigation
     // steps on from, and what a save or delete expects to find.
     std::optional<tolvane::Row> shownRow_;
+    // The entries of the slip on show before the operator changed any (TakeEntriesAsShown);
+    // none while entries put back after a refused save are on screen.
+    std::optional<tolvane::SlipRecord> entriesShown_;
+    // A save is under way for the life of one of these: readings wait, and the latest is
+    // taken once it has ended.
+    class SaveUnderWay {
+    public:
+        explicit SaveUnderWay(SlipForm* form);
+        ~SaveUnderWay();
+        SaveUnderWay(const SaveUnderWay&) = delete;
+        SaveUnderWay& operator=(const SaveUnderWay&) = delete;
+
+    private:
+        QPointer<SlipForm> form_;
+    };
+    bool saving_ = false;
+    std::optional<std::optional<QString>> heldReading_;  // the latest reading that waits
 };

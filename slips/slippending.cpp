@@ -44,11 +44,14 @@ void SlipForm::LookUpPendingSlip() {
         return;
     }
     // Nothing is loaded and the typed number stays: it may be a new slip's own number, so once
-    // told, the operator goes on to the next field as Enter does everywhere.
+    // told, the operator goes on to the next field as Enter does everywhere. A picked slip
+    // keeps its own number, which no number looked up in vain replaces.
     EnterAsTab::keepFocus(this);
     QPointer<SlipForm> self(this);
     TellNoPendingSlip(QStringLiteral("No. ") + NumberForm(Val(txtVchNo->text())));
     if (!self) return;
+    if (const std::optional<double> own = weighing_.lookUpFailed())
+        txtVchNo->setText(NumberForm(*own));
     txtVchNo->setFocus();
     QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QApplication::sendEvent(txtVchNo, &tab);
@@ -131,6 +134,7 @@ void SlipForm::TakePendingSlip(double voucherId) {
     if (shown) {
         weighing_.picked();
         WeighingStarted();
+        TakeEntriesAsShown();
     }
     WeightBox(weighing_.weightToTake())->setFocus();
     EnterAsTab::keepFocus(this);

@@ -133,8 +133,9 @@ SlipStore::AddedSlip SlipStore::addProposedSlip(const SlipRecord& slip) {
         s.vchNo = double(*next.number);
     }
     const qint64 id = insertSlip(s);
+    std::optional<Row> stored = storedSlip(id);
     tx.commit();
-    return {id, s.vchNo};
+    return {id, s.vchNo, std::move(*stored)};
 }
 
 std::optional<Row> SlipStore::numberHolder(double vchNo, const QVariant& except) {
@@ -154,8 +155,9 @@ SlipStore::TypedSlip SlipStore::addTypedSlip(const SlipRecord& slip, bool second
         if (holder) return {0, std::move(holder)};
     }
     const qint64 id = insertSlip(slip);
+    std::optional<Row> stored = storedSlip(id);
     tx.commit();
-    return {id, std::nullopt};
+    return {id, std::nullopt, std::move(stored)};
 }
 
 namespace {
@@ -251,6 +253,12 @@ SlipStore::ShownWrite SlipStore::deleteShownSlip(const Row& shown, const QString
     db_.execute(QStringLiteral("DELETE FROM Voucher WHERE VoucherID = ?"), {id});
     tx.commit();
     return {true, std::nullopt, std::nullopt};
+}
+
+SlipStore::ShownRead SlipStore::shownSlipNow(const Row& shown) {
+    std::optional<Row> now = storedSlip(shown.value(kVoucherId));
+    const bool same = stillShown(shown, now);
+    return {same, std::move(now)};
 }
 
 Recordset SlipStore::slipById(double voucherId) {

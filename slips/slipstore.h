@@ -35,6 +35,7 @@ struct SlipRecord {
     double secondCharges = 0;
     QString challanNo;   // PurchaseBillNo
     QString gatePassNo;  // GRRRNo
+    bool operator==(const SlipRecord&) const = default;
 };
 
 // The ranges the slip's numbers must keep. Slip numbers are long integers; weights, counts and
@@ -86,6 +87,7 @@ public:
     struct AddedSlip {
         qint64 voucherId = 0;
         double vchNo = 0;  // the slip number stored
+        Row stored;        // the row as this save wrote it
     };
     AddedSlip addProposedSlip(const SlipRecord& slip);
     // Adds a slip whose number was typed. Unless secondOfNumber, a weigh slip that already
@@ -95,6 +97,7 @@ public:
     struct TypedSlip {
         qint64 voucherId = 0;
         std::optional<Row> holder;
+        std::optional<Row> stored;  // the row as this save wrote it; none when not stored
     };
     TypedSlip addTypedSlip(const SlipRecord& slip, bool secondOfNumber);
     // A save or delete of a stored slip that a window shows, given the row as the window read
@@ -122,6 +125,13 @@ public:
     // it read it, wherever the stored row still holds what was read. Where both changed a field,
     // the stored value stands: it is the change the window was told of.
     static Row withEntries(const Row& shown, const SlipRecord& entries, const Row& now);
+    // The shown slip's row as stored now (none once it is gone), and whether it is still the
+    // row as read.
+    struct ShownRead {
+        bool same = false;
+        std::optional<Row> now;
+    };
+    ShownRead shownSlipNow(const Row& shown);
     // The row with that VoucherID, whatever its kind; empty when there is none.
     Recordset slipById(double voucherId);
     std::optional<Row> storedSlip(const QVariant& voucherId);

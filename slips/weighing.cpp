@@ -26,6 +26,31 @@ std::optional<double> NetWeight(double gross, double tare, double bagsWeight) {
     return double(*g - *t - *bw) / 1000.0;
 }
 
+std::optional<QString> WeightInFrame(const QString& frame) {
+    const QString six = frame.left(6);
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < six.size() && six.at(i) == QLatin1Char(' ')) ++i;
+    };
+    skipBlanks();
+    if (i < six.size() && (six.at(i) == QLatin1Char('+') || six.at(i) == QLatin1Char('-'))) {
+        ++i;
+        skipBlanks();
+    }
+    bool digit = false, point = false;
+    for (; i < six.size(); ++i) {
+        const QChar c = six.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    return six;
+}
+
 double StoredNetWeight(double gross, double tare, double bagsWeight, double storedNet) {
     if (!IsPending(gross, tare)) return storedNet;
     // Computed as those versions did: in double precision, or later in thousandths.
@@ -52,7 +77,7 @@ void Weighing::cleared() {
     storedKind_.clear();
     proposed_.reset();
     typed_ = false;
-    storedGross_ = storedTare_ = 0;
+    storedGross_ = storedTare_ = storedSlipNo_ = 0;
 }
 
 void Weighing::begun(std::optional<qint64> proposedSlipNo) {
@@ -67,12 +92,13 @@ void Weighing::slipNoTyped() {
     proposed_.reset();
 }
 
-void Weighing::shown(double gross, double tare, const QString& storedKind) {
+void Weighing::shown(double gross, double tare, const QString& storedKind, double slipNo) {
     cleared();
     state_ = State::Shown;
     storedGross_ = gross;
     storedTare_ = tare;
     storedKind_ = storedKind;
+    storedSlipNo_ = slipNo;
 }
 
 void Weighing::picked() {
@@ -83,8 +109,14 @@ void Weighing::picked() {
     weighed_ = noGross != noTare ? (noGross ? WeightKind::Gross : WeightKind::Tare) : chosen_;
 }
 
-void Weighing::saved(double gross, double tare, const QString& storedKind) {
-    shown(gross, tare, storedKind);
+void Weighing::saved(double gross, double tare, const QString& storedKind, double slipNo) {
+    shown(gross, tare, storedKind, slipNo);
+}
+
+std::optional<double> Weighing::lookUpFailed() {
+    if (state_ != State::Picked) return std::nullopt;
+    typed_ = false;
+    return storedSlipNo_;
 }
 
 Weighing::KindChange Weighing::kindChosen(WeightKind kind) {
@@ -160,6 +192,20 @@ bool Weighing::takesPickedUpTare() const {
             return false;
     }
     return false;
+}
+
+std::optional<WeightKind> Weighing::keptWeight() const {
+    if (state_ != State::Picked) return std::nullopt;
+    return weighed_ == WeightKind::Gross ? WeightKind::Tare : WeightKind::Gross;
+}
+
+std::optional<QString> Weighing::renumbering(double slipNo) const {
+    if (state_ != State::Picked || slipNo == storedSlipNo_) return std::nullopt;
+    // Saved so, the weight taken for the truck of the number typed would complete this slip.
+    return QStringLiteral(
+               "Slip No. %1 is being weighed, but Slip No. shows %2: nothing was saved."
+               "\rPress Enter in Slip No. to look up %2, or type %1 again.")
+        .arg(NumberForm(storedSlipNo_), NumberForm(slipNo));
 }
 
 }  // namespace tolvane

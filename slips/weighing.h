@@ -21,6 +21,12 @@ double BagsWeight(double bags, double weightPerBag);
 // the slip is pending (its gross or tare is still 0): it has no net weight yet.
 std::optional<double> NetWeight(double gross, double tare, double bagsWeight);
 
+// The weight a frame of the indicator carries: its first six characters (the whole frame when
+// it is shorter), when they are a number as an indicator writes it: blanks or a sign before
+// digits with at most one decimal point, and nothing else. None for any other frame (noise on
+// the line, a status text): such a frame is no reading.
+std::optional<QString> WeightInFrame(const QString& frame);
+
 // The net weight a stored slip has, as it is shown, printed and listed: its stored net, except
 // that a pending slip has only a net typed for it. Earlier versions stored for every pending
 // slip the net its weights gave (its one weight less the bags weight), which is no net; that,
@@ -39,7 +45,8 @@ std::optional<WeightKind> KindNamed(const QString& text);
 // a change of kind does, and what a save records. The rules: a slip's stored weights change only
 // by the weighing the operator began (a new slip's first weighing, or a picked slip's missing
 // weight) or by a correction typed in the manual window; a save that records a weighing needs
-// that weighing's weight; only a slip number the operator typed is looked up.
+// that weighing's weight; only a slip number the operator typed is looked up; a picked slip keeps
+// its stored weight and its number while it is weighed.
 class Weighing {
 public:
     // Where the window's weights come from: the indicator (the automatic window, whose weight
@@ -66,12 +73,16 @@ public:
     // The operator typed in the slip-number box: that number is stored as typed, and Enter
     // looks it up.
     void slipNoTyped();
-    // A stored slip is shown, with its stored weights and the kind of its latest weighing.
-    void shown(double gross, double tare, const QString& storedKind);
+    // A stored slip is shown, with its stored weights, the kind of its latest weighing and its
+    // number.
+    void shown(double gross, double tare, const QString& storedKind, double slipNo);
     // The slip shown was taken for its second weighing; nothing happens when none is shown.
     void picked();
     // The slip on show was stored; it is only shown from now on.
-    void saved(double gross, double tare, const QString& storedKind);
+    void saved(double gross, double tare, const QString& storedKind, double slipNo);
+    // Enter in the slip-number box found no pending slip. A picked slip keeps its own number:
+    // returned, for the box, which shows it again as not typed. None: the typed number stays.
+    std::optional<double> lookUpFailed();
     // What the window does when the operator chooses another kind.
     enum class KindChange {
         Nothing,       // no weighing follows the kind, or it is the chosen one already
@@ -101,6 +112,12 @@ public:
     // Whether the tare pick-up may fill the tare box: not over a stored tare, nor into a slip
     // that is only shown.
     bool takesPickedUpTare() const;
+    // The stored weight of a picked slip, which takes no typing while the other is weighed;
+    // none while no slip is picked.
+    std::optional<WeightKind> keptWeight() const;
+    // The refusal of a save that would store a picked slip under another number than its own
+    // (a number typed over it and not looked up); none when the save may go ahead.
+    std::optional<QString> renumbering(double slipNo) const;
 
 private:
     Source source_;
@@ -112,6 +129,7 @@ private:
     bool typed_ = false;
     double storedGross_ = 0;
     double storedTare_ = 0;
+    double storedSlipNo_ = 0;
 };
 
 }  // namespace tolvane

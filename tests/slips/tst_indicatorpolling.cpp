@@ -207,7 +207,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(box(w.get(), "txtGrossWt")->text(), QString("001250"), kPatience);
     }
 
-    // One reading: the heading shows the frame, the chosen box its first six characters.
+    // One reading: the heading shows the frame, the chosen box its first six characters when
+    // they are a weight (blanks or a sign, then digits with at most one point); a frame without
+    // a weight is no reading, and the box takes nothing of it.
     void reading_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("sent");
@@ -219,33 +221,45 @@ private slots:
         QTest::newRow("tare with unit and line end")
             << "Tare" << QByteArray("001250 kg\r\n") << "001250"
             << "001250 kg";
-        QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,"
-                                      << "ST,GS,+0012345kg";
         QTest::newRow("padded frame") << "Gross" << QByteArray("  12340KG \r\n") << "  1234"
                                       << "12340KG";
+        QTest::newRow("sign and decimal point") << "Tare" << QByteArray("-012.5kg\r\n") << "-012.5"
+                                                << "-012.5kg";
+        QTest::newRow("a short frame") << "Gross" << QByteArray("1250\r") << "1250"
+                                       << "1250";
+        QTest::newRow("a long frame") << "Gross" << QByteArray(200, '7') + "\r\n"
+                                      << QString(6, '7') << QString(200, '7');
+        QTest::newRow("noise, then a weight, run together")
+            << "Gross" << QByteArray("5#@!x\r\n001260\r\n") << "001260"
+            << "001260";
+        QTest::newRow("a weight, then noise, run together")
+            << "Gross" << QByteArray("001260\r\n5#@!x\r\n") << "001260"
+            << "001260";
+        // No weight:
+        QTest::newRow("noise") << "Gross" << QByteArray("5#@!x\r\n") << ""
+                               << "5#@!x";
+        QTest::newRow("digits, then noise") << "Tare" << QByteArray("0007@!\r\n") << ""
+                                            << "0007@!";
+        QTest::newRow("status frame") << "Gross" << QByteArray("ST,GS,+0012345kg\r\n") << ""
+                                      << "ST,GS,+0012345kg";
+        QTest::newRow("two decimal points") << "Gross" << QByteArray("12.5.3\r\n") << ""
+                                            << "12.5.3";
+        QTest::newRow("a sign alone") << "Gross" << QByteArray("  -  kg\r\n") << ""
+                                      << "-  kg";
         QTest::newRow("markup on the wire")
-            << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << "<b>42<"
+            << "Gross" << QByteArray("<b>42</b><img src=x>\r\n") << ""
             << "<b>42</b><img src=x>";
         QTest::newRow("bytes beyond ASCII") << "Tare"
                                             << QByteArray(
                                                    "\xB0"
                                                    "0500\r\n")
-                                            << QString::fromLatin1(
-                                                   "\xB0"
-                                                   "0500")
+                                            << ""
                                             << QString::fromLatin1(
                                                    "\xB0"
                                                    "0500");
-        QTest::newRow("frames run together") << "Gross"
-                                             << QByteArray(
-                                                    "\x02"
-                                                    "001250\r\n\x02"
-                                                    "001260\r\n")
-                                             << "\x02"
-                                                "00126"
-                                             << "001260";
-        QTest::newRow("a long frame") << "Gross" << QByteArray(200, '7') + "\r\n"
-                                      << QString(6, '7') << QString(200, '7');
+        const QByteArray behindStx = QByteArray(1, '\x02') + "001250\r\n";
+        QTest::newRow("a frame behind a control character") << "Gross" << behindStx << ""
+                                                            << "001250";
     }
     void reading() {
         QFETCH(QString, kind);
@@ -258,18 +272,31 @@ private slots:
         auto w = openWindow("auto");
         const QSize hint = w->sizeHint();
         beginSlip(w.get(), kind);
+        QSignalSpy readings(portOf(w.get()), &ScalePort::inputArrived);
         scale.stream(sent);
         QLineEdit* chosen = box(w.get(), kind == "Gross" ? "txtGrossWt" : "txtTareWt");
         QLineEdit* other = box(w.get(), kind == "Gross" ? "txtTareWt" : "txtGrossWt");
-        QTRY_COMPARE_WITH_TIMEOUT(chosen->text(), weight, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), heading, kPatience);
+        QCOMPARE(chosen->text(), weight);
         QCOMPARE(other->text(), QString());
         // One weight only: no net weight yet.
         QCOMPARE(box(w.get(), "txtNetWt")->text(), QString());
-        QCOMPARE(header(w.get())->text(), heading);
         // Never rendered as markup, and the window keeps its size.
         QCOMPARE(header(w.get())->textFormat(), Qt::PlainText);
         QCOMPARE(w->sizeHint(), hint);
         QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        if (!weight.isEmpty()) return;
+        // Without a weight the reading waits on, and ends as for a silent indicator; the
+        // heading keeps what the indicator sent, and Save finds no weight.
+        QSignalSpy expired(portOf(w.get()), &ScalePort::waitExpired);
+        QTRY_COMPARE_WITH_TIMEOUT(expired.size(), 1, kPatience);
+        QCOMPARE(readings.size(), 0);
+        QCOMPARE(chosen->text(), QString());
+        QCOMPARE(header(w.get())->text(), heading);
+        save(w.get());
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{kind + " Wt. is empty: weigh the vehicle before saving."});
+        QCOMPARE(env.count(), qint64(0));
     }
 
     // A line hands a frame over in pieces; the weight box only ever shows the whole frame's
@@ -283,10 +310,10 @@ private slots:
             << int(Delivery::Bytes) << QByteArray("012345\r\n") << "012345";
         QTest::newRow("in two pieces")
             << int(Delivery::Split) << QByteArray("012345\r\n") << "012345";
-        QTest::newRow("status frame byte by byte")
-            << int(Delivery::Bytes) << QByteArray("ST,GS,+0012345kg\r\n") << "ST,GS,";
+        QTest::newRow("signed frame with a unit, byte by byte")
+            << int(Delivery::Bytes) << QByteArray("+01234.5kg\r\n") << "+01234";
         QTest::newRow("carriage return only, in two pieces")
-            << int(Delivery::Split) << QByteArray("\x02*0 012345000000\r") << "\x02*0 01";
+            << int(Delivery::Split) << QByteArray("  012345000000\r") << "  0123";
     }
     void frameInPieces() {
         QFETCH(int, delivery);
@@ -611,6 +638,31 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(box(raw, "txtGrossWt")->text(), QString("004100"), kPatience);
             scale.stall();
         }
+        if (action == "Print") {
+            // Only a stored slip prints; the indicator is read on while it is shown.
+            env.db().addRow("Voucher", {{"VoucherID", 1},
+                                        {"TransactionType", "Weight Slip"},
+                                        {"OT1", "Auto"},
+                                        {"GrossTare", "Gross"},
+                                        {"VchNo", 1},
+                                        {"FromDate", "2024-03-05"},
+                                        {"ToDate", "2024-03-05"},
+                                        {"FromTime", "08:10 AM"},
+                                        {"ToTime", ""},
+                                        {"GrossWt", 4000.0},
+                                        {"TareWt", 0.0},
+                                        {"BagsWt", 0.0},
+                                        {"NetWt", 0.0},
+                                        {"VehicleNo", ""},
+                                        {"SupplierName", ""},
+                                        {"Bags", 0.0},
+                                        {"WPB", 0.0},
+                                        {"ItemName", ""},
+                                        {"BuyerName", ""},
+                                        {"FirstCharges", 0.0},
+                                        {"SecondCharges", 0.0}});
+            QVERIFY(raw->ModifyFields(1));
+        }
         QTRY_VERIFY_WITH_TIMEOUT(portOf(raw)->Waiting(), kPatience);
         QPointer<ScalePort> port(portOf(raw));
         if (action == "Save") {
@@ -630,8 +682,9 @@ private slots:
         scale.stream("004200\r\n");
         if (action == "Save" || action == "Print") {
             QTRY_COMPARE_WITH_TIMEOUT(header(raw)->text(), QString("004200"), kPatience);
-            // A print goes on weighing the slip; after a save none is begun yet.
-            QCOMPARE(box(raw, "txtGrossWt")->text(), action == "Save" ? QString() : QString("004200"));
+            // After a save no slip is begun yet; a shown slip keeps its stored weight.
+            QCOMPARE(box(raw, "txtGrossWt")->text(),
+                     action == "Save" ? QString() : QString("4000"));
             if (action == "Save")
                 QCOMPARE(env.row(1).value("GrossWt").toDouble(), 4100.0);
             else
@@ -714,7 +767,12 @@ private slots:
         if (how == "statement") {
             QVERIFY(w->ModifyFields(5));
         } else if (how == "navigation") {
+            // The slip begun, its tare read, is left only once the operator agrees.
+            env.prompts.answer(Answer::Yes);
             click(button(w.get(), "cmdLast"));
+            QCOMPARE(env.prompts.messageTexts(),
+                     QStringList{"Slip No. 8 is not saved. Leave it and show another slip?"});
+            env.prompts.clear();
         } else {
             QLineEdit* no = box(w.get(), "txtVchNo");
             typeInto(no, "7");
@@ -725,13 +783,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(header(w.get())->text(), QString("024010"), kPatience);
         QCOMPARE(box(w.get(), "txtGrossWt")->text(), QString("31250"));
         QCOMPARE(box(w.get(), "txtTareWt")->text(), how == "pick" ? QString("024010") : QString("0"));
+        // A shown slip reprints as stored; a pick's tare is read, not stored: no print.
         click(button(w.get(), "cmdPrint"));
-        Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");
-        QCOMPARE(staged.value("N2").toDouble(), 31250.0);
-        QCOMPARE(staged.value("N3").toDouble(), how == "pick" ? 24010.0 : 0.0);
-        // The last weighing: the stored one of a shown slip, the one being taken of a pick.
-        QCOMPARE(staged.value("T1").toString(), how == "pick" ? QString("Tare") : QString("Gross"));
-        QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        if (how == "pick") {
+            QCOMPARE(env.prompts.messageTexts(),
+                     QStringList{"Slip No. 7 has changes that are not saved: nothing was "
+                                 "printed. Save the slip, then print it."});
+            QVERIFY(!QFile::exists(env.printedPdf()));
+            env.prompts.clear();
+        } else {
+            Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");
+            QCOMPARE(staged.value("N2").toDouble(), 31250.0);
+            QCOMPARE(staged.value("N3").toDouble(), 0.0);
+            QCOMPARE(staged.value("T1").toString(), QString("Gross"));
+            QVERIFY2(env.prompts.asked().isEmpty(), qPrintable(shown(env)));
+        }
         save(w.get());
         const Row r = env.row(5);
         QCOMPARE(r.value("GrossWt").toDouble(), 31250.0);

@@ -187,7 +187,8 @@ private slots:
         auto w = openWindow(window);
         w->ModifyFields(double(from));
         QCOMPARE(shownId(w.get()), QString::number(from));
-        box(w.get(), "txtBags")->setText("4");  // an unsaved change
+        box(w.get(), "txtBags")->setText("4");  // an unsaved change, left once agreed
+        env.prompts.answer(Answer::Yes);
         press(w.get(), pressed);
         if (shown.isEmpty()) {
             QVERIFY(saidNoMore(env.prompts));
@@ -195,7 +196,10 @@ private slots:
             QCOMPARE(box(w.get(), "txtBags")->text(), QString("4"));
             QVERIFY(modVoucherModify::NavigationSet.eof());
         } else {
-            QCOMPARE(env.prompts.asked().size(), 0);
+            QCOMPARE(env.prompts.messageTexts(),
+                     QStringList{QString("The changes to Slip No. %1 are not saved. Leave them "
+                                         "and show another slip?")
+                                     .arg(QHash<qint64, int>{{2, 21}, {5, 22}, {9, 23}}[from])});
             QCOMPARE(shownId(w.get()), shown);
             QCOMPARE(box(w.get(), "txtBags")->text(), QString("10"));
         }
@@ -319,8 +323,10 @@ private slots:
         env.db().execute("UPDATE UserProfile SET \"View\" = 'N' WHERE Position = 'CLERK'");
         env.prompts.clear();
         box(w.get(), "txtBags")->setText("4");
+        env.prompts.answer(Answer::Yes);
         press(w.get(), pressed);
-        QCOMPARE(env.prompts.asked().size(), 0);
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"This slip is not saved. Leave it and show another slip?"});
         QCOMPARE(shownId(w.get()), QString());
         QCOMPARE(box(w.get(), "txtBags")->text(), QString());
         QCOMPARE(area->isEnabled(), areaEnabled);

@@ -175,20 +175,88 @@ private slots:
                 QVERIFY2(isNull(row.value(column)), qPrintable(column));
     }
 
-    // What the boxes show is printed; the stored slip stays as it was.
-    void printsTheBoxesAsShown() {
+    // Print hands out the slip as stored, never what is only on screen: entries not saved are
+    // told and nothing is printed, nor is a slip another window changed since it was shown; a
+    // saved correction prints as saved, and a stored value prints as stored.
+    void printsOnlyWhatIsStored_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<double>("printedTare");  // 0: nothing printed
+        const QString unsaved =
+            "Slip No. 5 has changes that are not saved: nothing was printed. "
+            "Save the slip, then print it.";
+        const QString changed =
+            "Slip No. 5 was changed in another window since it was shown "
+            "here: nothing was printed. It is shown as it is now, with the "
+            "entries made here where the other window changed nothing.";
+        for (const QString& w : {kAuto, kManual}) {
+            QTest::addRow("a tare typed, not saved / %s", qPrintable(w))
+                << w << "tare typed" << QStringList{unsaved} << 0.0;
+            QTest::addRow("changed in another window / %s", qPrintable(w))
+                << w << "changed elsewhere" << QStringList{changed} << 0.0;
+            QTest::addRow("a tare typed and saved / %s", qPrintable(w))
+                << w << "tare saved" << QStringList{} << 6200.0;
+            QTest::addRow("shown as stored / %s", qPrintable(w))
+                << w << "nothing" << QStringList{} << 5200.0;
+        }
+    }
+    void printsOnlyWhatIsStored() {
+        QFETCH(QString, window);
+        QFETCH(QString, before);
+        QFETCH(QStringList, messages);
+        QFETCH(double, printedTare);
         Env env;
-        addVoucher(env.db(), storedSlip(1, "Manual", 5));
-        auto w = openWindow("manual");
-        w->ModifyFields(1);
-        typeInto(box(w.get(), "txtTareWt"), "6200");
+        Fields slip = storedSlip(1, window == kAuto ? "Auto" : "Manual", 5);
+        // A net stored apart from what the window computes (9975) is printed as stored.
+        setField(slip, "NetWt", 9970.0);
+        addVoucher(env.db(), slip);
+        auto w = openWindow(window);
+        QVERIFY(w->ModifyFields(1));
+        // The automatic window's tare box takes only readings; here one is put there as the
+        // operator of the manual window types one.
+        if (before.startsWith("tare")) {
+            QLineEdit* tare = box(w.get(), "txtTareWt");
+            if (tare->isReadOnly())
+                tare->setText("6200");
+            else
+                typeInto(tare, "6200");
+        }
+        if (before == "tare saved") {
+            save(w.get());
+            QVERIFY(w->ModifyFields(1));
+        }
+        if (before == "changed elsewhere") {
+            auto other = openWindow(kManual);
+            QVERIFY(other->ModifyFields(1));
+            combo(other.get(), "cboVehicleNo")->setEditText("KA99");
+            save(other.get());
+        }
+        QFile::remove(env.printedPdf());
+        dbModule::OpenPrintingDatabase();
+        const QStringList stored = test::contents(env.db());
+        const QStringList staged = test::contents(dbModule::Printing());
+        env.prompts.clear();
         click(button(w.get(), "cmdPrint"));
+        QCOMPARE(env.prompts.messageTexts(), messages);
+        QCOMPARE(test::contents(env.db()), stored);
+        if (printedTare == 0) {
+            QVERIFY(!QFile::exists(env.printedPdf()));
+            QCOMPARE(test::contents(dbModule::Printing()), staged);
+            // A slip changed elsewhere is shown as it is now.
+            if (before == "changed elsewhere")
+                QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), QString("KA99"));
+            return;
+        }
+        Recordset printed = dbModule::Printing().query("SELECT * FROM Printing");
+        QCOMPARE(printed.recordCount(), 1);
+        QCOMPARE(printed.value("N3").toDouble(), printedTare);
+        QCOMPARE(printed.value("N3").toDouble(), env.row(1).number("TareWt"));
+        QCOMPARE(printed.value("N10").toDouble(), env.row(1).number("NetWt"));
         const QString text = test::PdfText(env.printedPdf());
-        QVERIFY2(text.contains("6200") && text.contains("8975"), qPrintable(text));
-        QCOMPARE(env.db().scalar("SELECT TareWt FROM Voucher WHERE VoucherID = 1").toDouble(), 5200.0);
-        Recordset staged = dbModule::Printing().query("SELECT * FROM Printing");
-        QCOMPARE(staged.recordCount(), 1);
-        QCOMPARE(staged.value("N3").toDouble(), 6200.0);
+        QVERIFY2(text.contains(NumberForm(printedTare)) &&
+                     text.contains(NumberForm(env.row(1).number("NetWt"))),
+                 qPrintable(text));
     }
 
     // A failing print shows the error box with the trailing blank and leaves the window as it was.

@@ -547,6 +547,8 @@ private slots:
         box(w.get(), "txtChallanNo")->setText("CH'7 [#2]");
         box(w.get(), "txtFirstCharges")->setText("30");
         box(w.get(), "txtTareWt")->setText("5200");
+        // Both weights: a slip complete from its first save keeps its out time as typed.
+        box(w.get(), "txtGrossWt")->setText("15200");
         w->SetToTimeText("--'");
         save(w.get());
         QCOMPARE(env.prompts.asked().size(), 0);

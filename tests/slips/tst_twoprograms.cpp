@@ -1,7 +1,8 @@
 // Two programs saving weigh slips into one company database file at once, while a third
 // connection holds a long read (a statement of every slip): no save fails, none is lost, and
 // no slip number is stored twice, also when each slip's number is proposed before its save.
-// Two desks completing one pending slip: the second save is refused.
+// Two desks completing one pending slip: the second save is refused. A re-save while another
+// program's write is under way waits for it, then sees it.
 #include "core/database.h"
 #include "core/settings.h"
 #include "tests/slips/storedslips.h"
@@ -9,6 +10,8 @@
 
 #include <QProcess>
 #include <QtTest>
+
+#include <sqlcipher/sqlite3.h>
 
 using namespace tolvane;
 using namespace tolvane::test;
@@ -122,6 +125,62 @@ private slots:
         QCOMPARE(env.row(2).number("TareWt"), 5200.0);
         QCOMPARE(env.row(2).text("ToTime"), QString("04:00 PM"));
         QCOMPARE(box(desk1.get(), "txtTareWt")->text(), QString("5200"));
+    }
+
+    // A window re-saves a slip it shows while another program's write to that slip is under
+    // way (its BEGIN IMMEDIATE not yet committed): the save waits for the write lock, compares
+    // the slip with the row as it shows it only once it holds the lock, finds the other
+    // program's change and refuses; that change stands.
+    void reSaveWaitsForAWriteUnderWay_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("auto") << slipfixture::kAuto;
+        QTest::newRow("manual") << slipfixture::kManual;
+    }
+    void reSaveWaitsForAWriteUnderWay() {
+        using namespace slipfixture;
+        QFETCH(QString, window);
+        Env env;
+        addVoucher(env.db(), storedSlip(1, slipTypeOf(window), 5));
+        auto w = openWindow(window);
+        QVERIFY(w->ModifyFields(1));
+        typeInto(box(w.get(), "txtChallanNo"), "CH-A");
+
+        auto other = Database::open(env.home.file("Bookwell12.mdb"), DatabasePassword());
+        other->executeScript("BEGIN IMMEDIATE;");
+        other->execute("UPDATE Voucher SET VehicleNo = 'KA99' WHERE VoucherID = 1");
+        // The other program commits at the moment this window's save waits for the lock.
+        struct Waiting {
+            Database* other;
+            int waits = 0;
+            QString failed;
+        } waiting{other.get()};
+        sqlite3_busy_handler(
+            env.db().handle(),
+            [](void* p, int) {
+                auto* waiting = static_cast<Waiting*>(p);
+                if (waiting->waits++ == 0) {
+                    try {
+                        waiting->other->executeScript("COMMIT;");
+                    } catch (const RuntimeError& e) {
+                        waiting->failed = e.description();
+                        return 0;
+                    }
+                }
+                return 1;
+            },
+            &waiting);
+        save(w.get());
+        sqlite3_busy_timeout(env.db().handle(), 60000);
+        QCOMPARE(waiting.failed, QString());
+        QVERIFY(waiting.waits > 0);
+        QCOMPARE(env.prompts.messageTexts(),
+                 QStringList{"Slip No. 5 was changed in another window since it was shown here: "
+                             "nothing was saved. It is shown as it is now, with the entries made "
+                             "here where the other window changed nothing: save again to store "
+                             "them."});
+        QCOMPARE(env.row(1).text("VehicleNo"), QString("KA99"));
+        QCOMPARE(env.row(1).text("PurchaseBillNo"), QString("CH"));
+        QCOMPARE(combo(w.get(), "cboVehicleNo")->currentText(), QString("KA99"));
     }
 };
 

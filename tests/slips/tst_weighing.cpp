@@ -2,6 +2,8 @@
 // random run of operator actions over a small book of slips, checked after every save.
 #include "slips/weighing.h"
 
+#include "core/numbers.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -38,11 +40,11 @@ QString play(Weighing& w, const QStringList& events) {
         } else if (p[0] == "typed")
             w.slipNoTyped();
         else if (p[0] == "show")
-            w.shown(p[1].toDouble(), p[2].toDouble(), p[3]);
+            w.shown(p[1].toDouble(), p[2].toDouble(), p[3], p.value(4, "7").toDouble());
         else if (p[0] == "pick")
             w.picked();
         else if (p[0] == "save")
-            w.saved(p[1].toDouble(), p[2].toDouble(), p[3]);
+            w.saved(p[1].toDouble(), p[2].toDouble(), p[3], p.value(4, "7").toDouble());
         else if (p[0] == "clear")
             w.cleared();
         else
@@ -149,11 +151,97 @@ private slots:
         QCOMPARE(w.takesPickedUpTare(), pickUpTare);
     }
 
+    // A reading is a weight or nothing: the first six characters of a frame are a weight when
+    // they are blanks or a sign, then digits with at most one decimal point.
+    void weightInFrame_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("weight");  // "-": no reading
+        QTest::newRow("zero-padded, with a unit") << "001250 kg"
+                                                  << "001250";
+        QTest::newRow("blanks before") << "  12340KG "
+                                       << "  1234";
+        QTest::newRow("sign and point") << "-012.5kg"
+                                        << "-012.5";
+        QTest::newRow("a sign, blanks, digits") << "+ 0125"
+                                                << "+ 0125";
+        QTest::newRow("shorter than six") << "1250"
+                                          << "1250";
+        QTest::newRow("a point first") << ".5"
+                                       << ".5";
+        QTest::newRow("noise after a digit") << "5#@!x"
+                                             << "-";
+        QTest::newRow("digits, then noise") << "0007@!"
+                                            << "-";
+        QTest::newRow("a status text") << "ST,GS,+0012345kg"
+                                       << "-";
+        QTest::newRow("two points") << "12.5.3"
+                                    << "-";
+        QTest::newRow("a blank inside") << "12 345"
+                                        << "-";
+        QTest::newRow("a unit within six") << "1250 kg"
+                                           << "-";
+        QTest::newRow("a control character first") << "\x02"
+                                                      "001250"
+                                                   << "-";
+        QTest::newRow("a sign alone") << "  -  kg"
+                                      << "-";
+        QTest::newRow("a point alone") << "."
+                                       << "-";
+        QTest::newRow("empty") << ""
+                               << "-";
+    }
+    void weightInFrame() {
+        QFETCH(QString, frame);
+        QFETCH(QString, weight);
+        QCOMPARE(WeightInFrame(frame).value_or("-"), weight);
+    }
+
+    // A picked slip keeps its number and its stored weight while it is weighed: a number looked
+    // up in vain gives the box its own back, a save under another number is refused, and the
+    // stored weight takes no typing. A slip only shown, or a new one, keeps nothing.
+    void pickedSlipKeeps_data() {
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("kept");        // the weight that takes no typing
+        QTest::addColumn<QString>("numberBack");  // what a lookup in vain gives back
+        QTest::addColumn<QString>("refusalOf8");  // a save under number 8
+        const QString refusal =
+            "Slip No. 7 is being weighed, but Slip No. shows 8: nothing was "
+            "saved.\rPress Enter in Slip No. to look up 8, or type 7 again.";
+        // clang-format off
+        QTest::newRow("picked for its tare") << QStringList{"kind Tare", "show 24500 0 Gross 7", "pick", "typed"} << "Gross" << "7" << refusal;
+        QTest::newRow("picked for its gross") << QStringList{"show 0 9000 Tare 7", "pick", "typed"} << "Tare" << "7" << refusal;
+        QTest::newRow("only shown") << QStringList{"show 24500 0 Gross 7", "typed"} << "-" << "-" << "";
+        QTest::newRow("new") << QStringList{"begin 7", "typed"} << "-" << "-" << "";
+        QTest::newRow("pick ended by the kind") << QStringList{"kind Tare", "show 24500 0 Gross 7", "pick", "kind Gross", "typed"} << "-" << "-" << "";
+        QTest::newRow("picked, then saved") << QStringList{"kind Tare", "show 24500 0 Gross 7", "pick", "save 24500 9000 Tare 7", "typed"} << "-" << "-" << "";
+        // clang-format on
+    }
+    void pickedSlipKeeps() {
+        QFETCH(QStringList, events);
+        QFETCH(QString, kept);
+        QFETCH(QString, numberBack);
+        QFETCH(QString, refusalOf8);
+        for (Source source : {Source::Indicator, Source::Keyboard}) {
+            Weighing w{source};
+            play(w, events);
+            QCOMPARE(kindName(w.keptWeight()), kept);
+            QCOMPARE(w.renumbering(8).value_or(QString()), refusalOf8);
+            QVERIFY(!w.renumbering(w.state() == Weighing::State::Picked ? 7 : 8));
+            const std::optional<double> back = w.lookUpFailed();
+            QCOMPARE(back ? NumberForm(*back) : QString("-"), numberBack);
+            // The number given back is the slip's own, not one typed: Enter over it looks up
+            // nothing; a typed number that found nothing stays typed.
+            QCOMPARE(w.looksUp("7"), !back);
+        }
+    }
+
     // A long random run of what an operator does, over a book of slips: the window's boxes are
-    // played as the windows use the rules (readings land where they say, a kind change does
-    // what it asks, a save stores the boxes unless refused). After every save: a stored weight
-    // changed only by the weighing the save records, that weighing's weight is not 0, a new
-    // slip stores its first weighing alone, and its latest kind is the weighing's.
+    // played as the windows use the rules (readings, weights or noise, land where they say;
+    // typing goes into a box that takes it; a kind change does what it asks; a number looked up
+    // in vain after a pick gives the box the slip's own back; a save stores the boxes unless
+    // refused). After every save: a stored weight changed only by the weighing the save
+    // records, that weighing's weight is not 0, a new slip stores its first weighing alone, its
+    // latest kind is the weighing's, and a picked slip keeps its number and its first weight.
     void randomRun_data() {
         QTest::addColumn<int>("source");
         QTest::newRow("indicator") << int(Source::Indicator);
@@ -165,37 +253,49 @@ private slots:
         struct Slip {
             double gross = 0, tare = 0;
             QString kind;
+            double number = 0;
         };
         std::map<int, Slip> book;
         int nextId = 1;
         Weighing w{Source(source)};
         double gross = 0, tare = 0;  // the weight boxes
+        double number = 0;           // the slip-number box
         int onShow = 0;              // the stored slip in the window; 0 for a new one
         QRandomGenerator rng(20240305 + source);
-        int saves = 0;
+        int saves = 0, picks = 0, renumberingsRefused = 0;
+        const QStringList noise = {"5#@!x", "0007@!", "ST,GS,+0025001kg", "12.5.3", "1250 kg"};
         auto box = [&](WeightKind k) -> double& { return k == WeightKind::Gross ? gross : tare; };
         auto clear = [&] {
             w.cleared();
-            gross = tare = 0;
+            gross = tare = number = 0;
             onShow = 0;
         };
         auto show = [&](int id) {
             clear();
             const Slip& s = book.at(id);
-            w.shown(s.gross, s.tare, s.kind);
+            w.shown(s.gross, s.tare, s.kind, s.number);
             gross = s.gross;
             tare = s.tare;
+            number = s.number;
             onShow = id;
         };
         auto begin = [&] {
             clear();
-            w.begun(std::nullopt);
+            number = 100 + nextId;
+            w.begun(qint64(number));
             // A first weighing takes the chosen weight only.
             box(w.chosen() == WeightKind::Gross ? WeightKind::Tare : WeightKind::Gross) = 0;
         };
+        auto pendingOf = [&](double no) {
+            for (const auto& [id, s] : book)
+                if (s.number == no && (s.gross == 0 || s.tare == 0) &&
+                    s.kind != KindText(w.chosen()))
+                    return id;
+            return 0;
+        };
         for (int step = 0; step < 200000; ++step) {
             const double weight = 1000 + rng.bounded(30000);
-            switch (rng.bounded(10)) {
+            switch (rng.bounded(12)) {
                 case 0:
                     begin();
                     break;
@@ -214,13 +314,23 @@ private slots:
                     break;
                 }
                 case 2:
-                case 3:  // a reading, or silence
-                    if (const auto k = w.readingGoesTo(); k && !typed)
-                        box(*k) = rng.bounded(5) ? weight : 0;
+                case 3: {  // a reading (a weight, or noise), or silence
+                    const auto k = w.readingGoesTo();
+                    if (!k || typed) break;
+                    const quint32 r = rng.bounded(6);
+                    const QString frame = r == 0 ? noise.at(int(rng.bounded(quint32(noise.size()))))
+                                                 : QString("%1 kg").arg(weight, 6, 'f', 0, '0');
+                    if (r == 1)
+                        box(*k) = 0;
+                    else if (const std::optional<QString> read = WeightInFrame(frame))
+                        box(*k) = Val(*read);
                     break;
-                case 4:  // typing, in the manual window
-                    if (typed) box(rng.bounded(2) ? WeightKind::Gross : WeightKind::Tare) = weight;
+                }
+                case 4: {  // typing, in the manual window, into a box that takes it
+                    const WeightKind k = rng.bounded(2) ? WeightKind::Gross : WeightKind::Tare;
+                    if (typed && w.keptWeight() != k) box(k) = weight;
                     break;
+                }
                 case 5:  // opened from the statement or by navigation
                     if (!book.empty()) show(1 + int(rng.bounded(quint32(book.size()))));
                     break;
@@ -232,39 +342,65 @@ private slots:
                     if (pending.isEmpty()) break;
                     show(pending.at(int(rng.bounded(quint32(pending.size())))));
                     w.picked();
+                    ++picks;
+                    break;
+                }
+                case 7: {  // a number typed; with Enter it is looked up
+                    number = rng.bounded(2) && !book.empty()
+                                 ? book.at(1 + int(rng.bounded(quint32(book.size())))).number
+                                 : 100 + rng.bounded(quint32(nextId + 5));
+                    w.slipNoTyped();
+                    if (rng.bounded(3) == 0) break;
+                    if (const int id = pendingOf(number)) {
+                        show(id);
+                        w.picked();
+                        ++picks;
+                    } else if (const std::optional<double> own = w.lookUpFailed()) {
+                        number = *own;
+                    }
                     break;
                 }
                 default: {  // Save
                     if (w.missingWeight(gross, tare)) break;
+                    if (w.renumbering(number)) {
+                        ++renumberingsRefused;
+                        QVERIFY(w.state() == Weighing::State::Picked &&
+                                number != book.at(onShow).number);
+                        break;
+                    }
                     const std::optional<WeightKind> weighing = w.savedWeighing();
+                    const bool picked = w.state() == Weighing::State::Picked;
                     const Slip before = onShow ? book.at(onShow) : Slip{};
-                    const Slip saved{gross, tare, w.kindToStore()};
+                    const Slip saved{gross, tare, w.kindToStore(), number};
                     const int id = onShow ? onShow : nextId++;
                     book[id] = saved;
                     ++saves;
+                    const QString where = QString("step %1").arg(step);
                     for (WeightKind k : {WeightKind::Gross, WeightKind::Tare}) {
                         const double was = k == WeightKind::Gross ? before.gross : before.tare;
                         const double now = k == WeightKind::Gross ? saved.gross : saved.tare;
-                        // Typed weights are the manual window's corrections.
-                        if (!typed && now != was)
-                            QVERIFY2(
-                                weighing == k,
-                                qPrintable(QString("step %1: %2 changed by a save of a %3 weighing")
-                                               .arg(step)
-                                               .arg(KindText(k), kindName(weighing))));
-                        if (weighing == k)
-                            QVERIFY2(now != 0, qPrintable(QString("step %1").arg(step)));
+                        // Typed weights are the manual window's corrections, but for a picked
+                        // slip's first weight.
+                        if ((!typed || picked) && now != was)
+                            QVERIFY2(weighing == k,
+                                     qPrintable(QString("%1: %2 changed by a save of a %3 weighing")
+                                                    .arg(where, KindText(k), kindName(weighing))));
+                        if (weighing == k) QVERIFY2(now != 0, qPrintable(where));
                     }
+                    if (picked) QVERIFY2(saved.number == before.number, qPrintable(where));
                     if (!onShow && !typed)
-                        QVERIFY2((saved.gross == 0) != (saved.tare == 0),
-                                 qPrintable(QString("step %1").arg(step)));
+                        QVERIFY2((saved.gross == 0) != (saved.tare == 0), qPrintable(where));
                     if (weighing) QCOMPARE(saved.kind, KindText(*weighing));
-                    w.saved(saved.gross, saved.tare, saved.kind);
+                    w.saved(saved.gross, saved.tare, saved.kind, saved.number);
                     clear();
                 }
             }
         }
-        QVERIFY2(saves > 5000, qPrintable(QString::number(saves)));
+        QVERIFY2(saves > 5000 && picks > 1000 && renumberingsRefused > 100,
+                 qPrintable(QString("%1 saves, %2 picks, %3 renumberings refused")
+                                .arg(saves)
+                                .arg(picks)
+                                .arg(renumberingsRefused)));
     }
 };
 
