@@ -297,7 +297,15 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
     if (probe != SQLITE_OK) db->raise(probe, path);
     // Write-ahead logging: a long read (a statement of every slip) never holds off another
     // program's save, and a save never waits for a reader. The mode stays with the file.
-    if (!sqlite3_db_readonly(raw, "main")) db->executeScript(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    // Two programs making that switch at the same moment: the engine does not wait for the
+    // other one (its own read of the file would hold the other off), so this waits as a busy
+    // file is waited for.
+    for (int waited = 0; !sqlite3_db_readonly(raw, "main"); waited += 5) {
+        const int rc = sqlite3_exec(raw, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) break;
+        if ((rc & 0xff) != SQLITE_BUSY || waited >= kBusyMilliseconds) db->raise(rc, path);
+        sqlite3_sleep(5);
+    }
     db->knownStamp_ = db->restoreStamp();
     return db;
 }

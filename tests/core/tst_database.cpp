@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace tolvane;
 using namespace tolvane::test;
 
@@ -309,6 +312,37 @@ private slots:
         db.reset();
         QCOMPARE(vehicles(*company(home), QStringLiteral("SELECT VehicleNo FROM Voucher")),
                  QStringList{QStringLiteral("KA01")});
+    }
+
+    // The first open switches a file kept in the rollback journal to write-ahead logging; a
+    // second program writing it at that moment holds the switch off for a while, and the open
+    // waits for it rather than failing with "database is locked".
+    void firstOpenWaitsForAWriter() {
+        TestHome home;
+        const QString path = home.file(QStringLiteral("Companies12.mdb"));
+        sqlite3* writer = nullptr;
+        QCOMPARE(
+            sqlite3_open_v2(path.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE; DELETE FROM Printing;", nullptr, nullptr,
+                              nullptr),
+                 SQLITE_OK);
+        std::thread done([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            sqlite3_busy_timeout(writer, 60000);
+            sqlite3_exec(writer, "COMMIT;", nullptr, nullptr, nullptr);
+        });
+        std::shared_ptr<Database> db;
+        try {
+            db = Database::open(path);
+        } catch (const RuntimeError& e) {
+            done.join();
+            sqlite3_close(writer);
+            QFAIL(qPrintable(e.description()));
+        }
+        done.join();
+        sqlite3_close(writer);
+        QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QString("wal"));
     }
 
     void rowsCrossConnections() {
