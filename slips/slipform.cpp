@@ -616,7 +616,10 @@ void SlipForm::TellShownSlipChanged(const SlipStore::ShownWrite& found, const QS
                  found.now ? QStringLiteral("changed") : QStringLiteral("deleted"));
     const bool saving = notDone == QLatin1String("saved");
     QString text;
-    if (found.now)
+    if (found.now && notDone == QLatin1String("printed"))
+        // A print is made only of a slip with no entries of its own.
+        text = slip + QStringLiteral(": nothing was printed. It is shown as it is now.");
+    else if (found.now)
         text = QStringLiteral(
                    "%1: nothing was %2. It is shown as it is now, with the entries "
                    "made here where the other window changed nothing%3.")

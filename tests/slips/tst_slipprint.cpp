@@ -188,8 +188,7 @@ private slots:
             "Save the slip, then print it.";
         const QString changed =
             "Slip No. 5 was changed in another window since it was shown "
-            "here: nothing was printed. It is shown as it is now, with the "
-            "entries made here where the other window changed nothing.";
+            "here: nothing was printed. It is shown as it is now.";
         for (const QString& w : {kAuto, kManual}) {
             QTest::addRow("a tare typed, not saved / %s", qPrintable(w))
                 << w << "tare typed" << QStringList{unsaved} << 0.0;
