@@ -6,8 +6,8 @@ using namespace tolvane;
 
 frmManual::frmManual(QWidget* parent)
     : SlipForm({QStringLiteral("Manual Weight Slip"), QStringLiteral("MANUAL SLIP"),
-                QStringLiteral("Manual"), QStringLiteral("Purchase"),
-                QStringLiteral("Slip No. is not Valid"), QStringLiteral("hh:mm:ss AP"),
+                QStringLiteral("Manual"), QStringLiteral("Slip No. is not Valid"),
+                QStringLiteral("hh:mm:ss AP"),
                 Weighing::Source::Keyboard},
                parent) {
     setObjectName(QStringLiteral("frmManual"));

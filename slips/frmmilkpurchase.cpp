@@ -15,7 +15,7 @@ using namespace tolvane;
 frmMilkPurchase::frmMilkPurchase(QWidget* parent)
     : SlipForm(
           {QStringLiteral("Auto Weight Slip"), QStringLiteral("AUTO WEIGHT SLIP"),
-           QStringLiteral("Auto"), QStringLiteral("Sales"), QStringLiteral("Slip No. if not Valid"),
+           QStringLiteral("Auto"), QStringLiteral("Slip No. if not Valid"),
            QStringLiteral("hh:mm AP"), Weighing::Source::Indicator},
           parent) {
     setObjectName(QStringLiteral("frmMilkPurchase"));

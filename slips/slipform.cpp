@@ -124,7 +124,9 @@ void SlipForm::Form_Load() {
         AltLVBackground(lv1, false);
         // The rights lookup reads the company database, so it is opened first.
         dbModule::OpenCompanyDatabase();
-        if (!modVoucherModify::Allowed(kind_.rightsEntry, QStringLiteral("Add"))) cmdSave->hide();
+        if (!modVoucherModify::Allowed(SlipStore::rightsEntryOf(kind_.slipType),
+                                       QStringLiteral("Add")))
+            cmdSave->hide();
         dbModule::SlipFormLoadHook();
         modVoucherModify::CallingFormId = 11;
         ResetBackColors();
@@ -807,7 +809,7 @@ bool SlipForm::ModifyFields(double vVoucherID) {
 
 void SlipForm::ApplyRecordRights() {
     using namespace modVoucherModify;
-    const QString& entry = kind_.rightsEntry;
+    const QString entry = SlipStore::rightsEntryOf(kind_.slipType);
     // Modify can also bring back a Save that a denied Add hid; only "N" and "Y" say anything.
     const QVariant modify = GetUserRight(CurrentUserPosition, entry, QStringLiteral("Modify"));
     if (Denies(modify))

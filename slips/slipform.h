@@ -24,8 +24,7 @@ class QTreeWidget;
 struct SlipKind {
     QString caption;           // window title; also the title of the delete question
     QString heading;           // lblHeader
-    QString slipType;          // stored in OT1
-    QString rightsEntry;       // the rights matrix entry that guards the window
+    QString slipType;          // stored in OT1; its rights entry guards the window
     QString badSlipNoMessage;  // Save with an empty slip number
     QString timeFormat;        // form of the two weighing times
     tolvane::Weighing::Source weights;  // read from the indicator, or typed
